@@ -151,7 +151,8 @@ TEST_F(LockScreenRemoval, OpeningAKeptBulletinRemovesItWhereverItIsOpened) {
   EXPECT_EQ(notificationCenter(), ids({"m3", "m2"})) << "handled, it left Notification Center";
   EXPECT_TRUE(removed().empty()) << "and Notification Center's removal cleared its record";
 
-  // Unlocked (the list view still shows the kept rows), an action removes it without a send.
+  // Unlocked (the hidden list holds the kept rows put back), an action forgets the bulletin and
+  // takes the row put back for it off that list, so that the next lock screen does not show it.
   phone_->wait(1);
   ASSERT_EQ(lockScreen(), ids({"m3", "m2"}));
   asSpringBoard([&] {
@@ -159,7 +160,7 @@ TEST_F(LockScreenRemoval, OpeningAKeptBulletinRemovesItWhereverItIsOpened) {
                                         sb::publishedBulletin(ui().bulletinServer(), "m2"));
   });
   EXPECT_EQ(kept(), ids({"m3"}));
-  EXPECT_EQ(lockScreen(), ids({"m3", "m2"})) << "no row is removed while unlocked";
+  EXPECT_EQ(lockScreen(), ids({"m3"})) << "the row put back for it left the hidden list";
 
   ASSERT_EQ(phone_->showNotificationCenter(), "");
   ASSERT_EQ(phone_->openFromNotificationCenter("m3"), "");
@@ -174,7 +175,14 @@ TEST_F(LockScreenRemoval, TheLockScreenActionHandlerOnItsOwn) {
   };
   const Case cases[] = {
       {"locked: through the removal path", true, true, true, true, {"m2"}, {"m1"}, {"m2"}},
-      {"unlocked: the stores only", true, false, true, true, {"m2"}, {"m1"}, {"m2", "m1"}},
+      {"unlocked: the stores, and the row put back",
+       true,
+       false,
+       true,
+       true,
+       {"m2"},
+       {"m1"},
+       {"m2"}},
       {"not kept", true, true, false, true, {"m2"}, {}, {"m2", "m1"}},
       {"switched off", false, true, true, true, {"m1", "m2"}, {}, {"m2", "m1"}},
       {"not a bulletin", true, true, true, false, {"m1", "m2"}, {}, {"m2", "m1"}},

@@ -33,8 +33,7 @@ void toggleLockScreen(id bulletin, id bulletinID) {
       sb::updateModelAndViewForRemovalOfItem(listController,
                                              sel::objectForKey(keptItems, bulletinID));
     }
-    sel::removeObjectForKey(keptItems, bulletinID);
-    sel::addObject(removedBulletinIDs, bulletinID);
+    forgetAsRemovedByUser(bulletinID);
     return;
   }
   Strong item = Strong::adopt(
@@ -62,7 +61,8 @@ void actionSheetDismissed(id self, SEL, id sheet, long buttonIndex) {
   }
   if (buttonIndex == ui::cancelButtonIndex(sheet)) return;
   Strong key = ui::accessibilityValue(sheet);
-  id bulletin = bulletinAtIndexPath(self, indexPathOfRowKey(key));
+  // Held: a choice may take away the row that owns it.
+  Strong bulletin = bulletinAtIndexPath(self, indexPathOfRowKey(key));
   if (bulletin && sel::isKindOfClass(bulletin, cachedClass("BBBulletin")))
     performActionsMenuChoice(bulletin, buttonIndex, key, self);
 }
@@ -80,14 +80,17 @@ void performActionsMenuChoice(id bulletin, long index, id key, id delegate) {
     case 1: {
       if (flags.deviceLocked && listView) sb::disableIdleTimer(listView, YES);
       id reminder = sel::objectForKey(reminders, bulletinID);
-      id date = reminder
-                    ? sel::objectForKey(reminder, CFSTR(kEntryFireDate))
-                    : sel::dateWithTimeIntervalSinceNow(classObject("NSDate"), kNewReminderSeconds);
+      Strong date =
+          reminder ? sel::objectForKey(reminder, CFSTR(kEntryFireDate))
+                   : sel::dateWithTimeIntervalSinceNow(classObject("NSDate"), kNewReminderSeconds);
       openReminderEditor(key, delegate, date);
       return;
     }
     case 2:
-      if (listController) sb::clearTarrowItemsInSection(listController, sb::sectionID(bulletin));
+      if (listController) {
+        Strong sectionID = sb::sectionID(bulletin);  // the walk may free the bulletin's row
+        sb::clearTarrowItemsInSection(listController, sectionID);
+      }
       return;
     case 3:
       if (listController) sb::clearTarrowItemsInSection(listController, CFSTR(kAllSectionsToken));

@@ -5,6 +5,7 @@
 #include "tweak/actions/action_dispatch.h"
 #include "tweak/actions/actions_menu.h"
 #include "tweak/actions/reminder_editor.h"
+#include "tweak/actions/reminder_firing.h"
 #include "tweak/actions/row_key.h"
 #include "tweak/state/entries.h"
 #include "tweak/state/globals.h"
@@ -16,7 +17,7 @@ namespace tarrow8 {
 namespace {
 
 void reschedule(id table) {
-  sb::reminderTimerFired(bulletinViewController, nil);
+  rescheduleReminders();
   if (table && flags.deviceLocked) {
     ui::reloadData(table);
   } else if (!flags.deviceLocked) {
@@ -30,14 +31,14 @@ void reschedule(id table) {
 void reminderAlertDismissed(id self, SEL, id alert, long buttonIndex) {
   if (ui::tag(alert) != kReminderAlertTag) return;
   if (flags.deviceLocked && listView) sb::disableIdleTimer(listView, NO);
-  id bulletin = bulletinAtIndexPath(self, indexPathOfRowKey(ui::accessibilityValue(alert)));
+  Strong bulletin = bulletinAtIndexPath(self, indexPathOfRowKey(ui::accessibilityValue(alert)));
   if (!bulletin || !sel::isKindOfClass(bulletin, cachedClass("BBBulletin"))) return;
   bool lockScreen = sel::isKindOfClass(self, cachedClass("SBLockScreenNotificationListView"));
   applyReminderChoice(bulletin, buttonIndex, lockScreen ? ivarValue(self, "_tableView") : nil);
 }
 
 void applyReminderChoice(id bulletin, long index, id table) {
-  id bulletinID = sb::bulletinID(bulletin);
+  Strong bulletinID = sb::bulletinID(bulletin);
   if (index == kReminderAdd) {
     id fireDate = onItsMinute(ui::date(reminderDatePicker));
     Strong title = platform::nsstring(reminderTitle(platform::utf16(sb::title(bulletin)),

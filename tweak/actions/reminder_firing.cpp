@@ -11,6 +11,7 @@
 #include "tweak/state/entries.h"
 #include "tweak/state/exception_log.h"
 #include "tweak/state/globals.h"
+#include "tweak/state/ringing_reminders.h"
 #include "tweak/state/springboard_headers.h"
 #include "tweak/state/uikit_headers.h"
 
@@ -36,6 +37,8 @@ void fire(id entry) {
           Strong::adopt(sb::initWithToneAlert(sel::alloc(classObject("BBSound")), kToneAlert));
       sb::setSound(bulletin, tone);
     }
+    // A reminder on a kept alarm rings all the same: its delivery is marked as a reminder's.
+    if (bulletinServer) markRingingReminder(sb::bulletinID(bulletin));
     sb::publishBulletin_destinations_alwaysToLockScreen(bulletinServer, bulletin,
                                                         kReminderDestinations, YES);
   } catch (const NSException& e) {
@@ -62,6 +65,15 @@ void bulletinViewDidLoad(id self, SEL cmd) {
   // Reminders stored before Notification Center's list first loaded found no controller to
   // schedule them; they are scheduled (or fired, when already due) now.
   if (reminders && sel::count(reminders) > 0) sb::reminderTimerFired(self, nil);
+}
+
+void rescheduleReminders() {
+  if (bulletinViewController) {
+    sb::reminderTimerFired(bulletinViewController, nil);
+    return;
+  }
+  Strong application = ui::sharedApplication(classObject("UIApplication"));
+  sb::reminderTimerFired(application, nil);
 }
 
 void reminderTimerFired(id self, SEL, id) {

@@ -13,7 +13,13 @@ id reminderBulletin(id entry);
 // SBBulletinViewController viewDidLoad: remembers Notification Center's list controller and
 // schedules the reminders stored before it existed.
 void bulletinViewDidLoad(id self, SEL cmd);
-// Added to SBBulletinViewController as reminderTimerFired:: fires what is due, then sets the
+// Fires what is due and sets the one timer for the earliest reminder left: through Notification
+// Center's list controller once it has loaded, before that through SpringBoard's application
+// object, so that a reminder set on the lock screen right after a launch rings on time.
+void rescheduleReminders();
+
+// Added to SBBulletinViewController (and to SpringBoard, the target before Notification Center's
+// list has loaded) as reminderTimerFired:: fires what is due, then sets the
 // timer for the earliest remaining reminder (or none). The argument is not read.
 void reminderTimerFired(id self, SEL cmd, id timer);
 

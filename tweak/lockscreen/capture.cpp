@@ -6,6 +6,7 @@
 #include "tweak/state/entries.h"
 #include "tweak/state/globals.h"
 #include "tweak/state/ivars.h"
+#include "tweak/state/ringing_reminders.h"
 
 namespace tarrow8 {
 
@@ -53,9 +54,12 @@ void captureAddedItem(id self, SEL cmd, id item) {
 void deliverBulletin(id self, SEL cmd, id observer, id bulletin, unsigned long feed, BOOL play,
                      sb::ReplyBlock reply) {
   bool silence = false;
-  if (flags.enabled && sel::isKindOfClass(bulletin, cachedClass("BBBulletin"))) {
+  if (sel::isKindOfClass(bulletin, cachedClass("BBBulletin"))) {
     id bulletinID = sb::bulletinID(bulletin);
-    silence = bulletinID && sel::objectForKey(keptItems, bulletinID) &&
+    // Every delivery uses up its reminder mark, so that none is left for a later re-presenting.
+    bool reminderRinging = takeRingingReminder(bulletinID);
+    silence = flags.enabled && bulletinID && !reminderRinging &&
+              sel::objectForKey(keptItems, bulletinID) &&
               sel::isEqual(sb::sectionID(bulletin), CFSTR("com.apple.mobiletimer"));
   }
   callSaved(saved.observerAddBulletin,

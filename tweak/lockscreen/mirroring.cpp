@@ -35,11 +35,11 @@ void notificationCenterAddBulletin(id self, SEL cmd, id info, id section, unsign
   callSaved(saved.addBulletinToSection, sb::addBulletin_toSection_forFeed, self, cmd, info, section,
             feed);
   if (!isAllModeInfo(info)) return;
-  id bulletin = sb::representedBulletin(info);
-  id bulletinID = sb::bulletinID(bulletin);
+  Strong bulletin = sb::representedBulletin(info);
+  Strong bulletinID = sb::bulletinID(bulletin);
   if (bulletinID && sel::containsObject(removedBulletinIDs, bulletinID)) return;
   if (!passesCaptureFilter(sb::sectionID(bulletin))) {
-    if (bulletinID) sel::removeObjectForKey(keptItems, bulletinID);
+    if (bulletinID) dropKeptEntry(bulletinID);
     return;
   }
   if (!flags.enabled || !(flags.mirrorNotificationCenter || flags.includeNotificationCenter))
@@ -60,9 +60,9 @@ void notificationCenterRemoveBulletin(id self, SEL cmd, id info, id section) {
             section);
   if (!flags.enabled || !isAllModeInfo(info) || lockedPastGrace()) return;
   try {
-    id bulletinID = sb::bulletinID(sb::representedBulletin(info));
+    Strong bulletinID = sb::bulletinID(sb::representedBulletin(info));
     sel::removeObject(removedBulletinIDs, bulletinID);
-    if (systemRemovalInForce()) sel::removeObjectForKey(keptItems, bulletinID);
+    if (systemRemovalInForce()) dropKeptEntry(bulletinID);
   } catch (const NSException& e) {
     logException(kRemoveMessage, kRemoveLine, e);
   }

@@ -26,34 +26,58 @@ bool isBulletin(id object) {
   return sel::isKindOfClass(object, cachedClass("BBBulletin")) != NO;
 }
 
-// Forgets a kept bulletin and records it as removed by the user.
+// Forgets a kept bulletin and records it as removed by the user. The ID is held: the entry that
+// leaves may be the last owner of the bulletin it came from.
 void forgetAsRemoved(id bulletinID) {
-  sel::removeObjectForKey(keptItems, bulletinID);
-  sel::addObject(removedBulletinIDs, bulletinID);
+  Strong held = bulletinID;
+  sel::removeObjectForKey(keptItems, held);
+  sel::addObject(removedBulletinIDs, held);
 }
 
 }  // namespace
+
+void dropKeptEntry(id bulletinID) {
+  Strong held = bulletinID;
+  Strong entry = sel::objectForKey(keptItems, held);
+  if (!entry) return;
+  sel::removeObjectForKey(keptItems, held);
+  // While unlocked the lock-screen list is hidden, not empty: the row put back there for this
+  // entry would come up again at the next lock.
+  if (!flags.deviceLocked && listController)
+    sb::updateModelAndViewForRemovalOfItem(listController,
+                                           sel::objectForKey(entry, CFSTR(kEntryBulletin)));
+}
+
+void forgetAsRemovedByUser(id bulletinID) {
+  Strong held = bulletinID;
+  dropKeptEntry(held);
+  sel::addObject(removedBulletinIDs, held);
+}
 
 bool systemRemovalInForce() {
   return flags.automaticRemoval || flags.mirrorNotificationCenter;
 }
 
 void lockScreenRemoveBulletin(id self, SEL cmd, id observer, id bulletin) {
-  if (flags.enabled && isBulletin(bulletin)) {
-    if (id bulletinID = sb::bulletinID(bulletin)) forgetAsRemoved(bulletinID);
+  // The kept entry may be the bulletin's last owner; SpringBoard still needs it afterwards.
+  Strong held = bulletin;
+  if (flags.enabled && isBulletin(held)) {
+    if (id bulletinID = sb::bulletinID(held)) forgetAsRemoved(bulletinID);
   }
   callSaved(saved.observerRemoveBulletin, sb::observer_removeBulletin, self, cmd, observer,
-            bulletin);
+            held.get());
 }
 
 void lockScreenHandleAction(id self, SEL cmd, id action, id bulletin) {
-  callSaved(saved.listViewHandleAction, sb::handleAction_forBulletin, self, cmd, action, bulletin);
-  if (!flags.enabled || !isBulletin(bulletin)) return;
-  Strong bulletinID = sb::bulletinID(bulletin);
+  Strong held = bulletin;  // alive after the row that presents it has gone
+  callSaved(saved.listViewHandleAction, sb::handleAction_forBulletin, self, cmd, action,
+            held.get());
+  if (!flags.enabled || !isBulletin(held)) return;
+  Strong bulletinID = sb::bulletinID(held);
   if (!sel::objectForKey(keptItems, bulletinID)) return;
   if (flags.deviceLocked && listController) {
     try {
-      sb::observer_removeBulletin(listController, listObserver, bulletin);
+      sb::observer_removeBulletin(listController, listObserver, held);
       sb::updateModelAndViewForRemovalOfItem(listController,
                                              sel::objectForKey(keptItems, bulletinID));
     } catch (const NSException& e) {
@@ -61,10 +85,12 @@ void lockScreenHandleAction(id self, SEL cmd, id action, id bulletin) {
     }
     return;
   }
-  forgetAsRemoved(bulletinID);
+  forgetAsRemovedByUser(bulletinID);
 }
 
-void clearTarrowItemsInSection(id, SEL, id sectionID) {
+void clearTarrowItemsInSection(id, SEL, id section) {
+  // The section often comes from a bulletin whose row this walk takes away.
+  Strong sectionID = section;
   Strong snapshot = Strong::adopt(sel::copy(keptItems));
   for (const Strong& key : platform::arrayElements(sel::allKeys(snapshot))) {
     try {
@@ -74,39 +100,43 @@ void clearTarrowItemsInSection(id, SEL, id sectionID) {
           (sectionID && sel::isEqual(sb::sectionID(sb::activeBulletin(item)), sectionID));
       if (!matches) continue;
       forgetAsRemoved(key);
-      sb::observer_removeBulletin(listController, listObserver, sb::activeBulletin(item));
+      Strong bulletin = sb::activeBulletin(item);
+      sb::observer_removeBulletin(listController, listObserver, bulletin);
     } catch (const NSException& e) {
       logException(kClearMessage, kClearLine, e);
     }
   }
 }
 
-void withdrawBulletinID(id self, SEL cmd, id bulletinID) {
-  callSaved(saved.withdrawBulletinID, sb::withdrawBulletinID, self, cmd, bulletinID);
+void withdrawBulletinID(id self, SEL cmd, id withdrawnID) {
+  Strong bulletinID = withdrawnID;  // may be owned by the bulletin whose entry leaves below
+  callSaved(saved.withdrawBulletinID, sb::withdrawBulletinID, self, cmd, bulletinID.get());
   if (!flags.enabled || !systemRemovalInForce()) return;
   sel::removeObject(removedBulletinIDs, bulletinID);
   if (!sel::objectForKey(keptItems, bulletinID)) return;
   if (flags.deviceLocked && listController) {
     try {
       id item = sel::objectForKey(sel::objectForKey(keptItems, bulletinID), CFSTR(kEntryBulletin));
-      sb::observer_removeBulletin(listController, listObserver, sb::activeBulletin(item));
+      Strong bulletin = sb::activeBulletin(item);
+      sb::observer_removeBulletin(listController, listObserver, bulletin);
     } catch (const NSException& e) {
       logException(kWithdrawMessage, kWithdrawLine, e);
     }
     return;
   }
-  sel::removeObjectForKey(keptItems, bulletinID);
+  dropKeptEntry(bulletinID);
 }
 
 BOOL notificationCenterHandleAction(id self, SEL cmd, id action, id bulletin,
                                     sb::CompletionBlock completion) {
+  Strong held = bulletin;
   BOOL handled = callSaved(saved.handleActionForBulletinWithCompletion,
-                           sb::handleAction_forBulletin_withCompletion, self, cmd, action, bulletin,
-                           std::move(completion));
-  if (flags.enabled && handled && isBulletin(bulletin)) {
-    if (id bulletinID = sb::bulletinID(bulletin)) {
+                           sb::handleAction_forBulletin_withCompletion, self, cmd, action,
+                           held.get(), std::move(completion));
+  if (flags.enabled && handled && isBulletin(held)) {
+    if (Strong bulletinID = sb::bulletinID(held)) {
       sel::removeObject(removedBulletinIDs, bulletinID);
-      if (systemRemovalInForce()) sel::removeObjectForKey(keptItems, bulletinID);
+      if (systemRemovalInForce()) dropKeptEntry(bulletinID);
     }
   }
   return handled;

@@ -161,6 +161,14 @@ id cell(id self, SEL, id table, id indexPath) {
   id key =
       sel::objectAtIndex(getData(self, nullptr), static_cast<unsigned long>(sel::row(indexPath)));
   id entry = sel::objectForKey(reminders, key);
+  if (!entry) {
+    // The list does not follow the store: a reminder that fired, or was deleted elsewhere, keeps
+    // its row until the list next reloads, and says it is gone.
+    ui::setText(ui::textLabel(cell), CFSTR(""));
+    ui::setText(ui::detailTextLabel(cell), CFSTR("no longer pending"));
+    ui::setImage(ui::imageView(cell), nil);
+    return cell;
+  }
   ui::setText(ui::textLabel(cell), sel::objectForKey(entry, CFSTR(kEntryTitle)));
   Strong formatter = newInstance("NSDateFormatter");
   ui::setDateStyle(formatter, 1);
@@ -179,10 +187,17 @@ id cell(id self, SEL, id table, id indexPath) {
 }
 
 void selectRow(id self, SEL, id table, id indexPath) {
-  id key =
+  Strong key =
       sel::objectAtIndex(getData(self, nullptr), static_cast<unsigned long>(sel::row(indexPath)));
   id entry = sel::objectForKey(reminders, key);
-  openReminderEditor(key, self, sel::objectForKey(entry, CFSTR(kEntryFireDate)));
+  if (!entry) {
+    // Its reminder has gone since the list loaded: show the list as it is now instead.
+    ui::deselectRowAtIndexPath_animated(table, indexPath, YES);
+    reloadReminders(self);
+    return;
+  }
+  Strong fireDate = sel::objectForKey(entry, CFSTR(kEntryFireDate));
+  openReminderEditor(key, self, fireDate);
   ui::deselectRowAtIndexPath_animated(table, indexPath, YES);
 }
 
@@ -192,14 +207,23 @@ void alertDismissed(id self, SEL, id alert, long index) {
   if (index == kReminderDelete) {
     sel::removeObjectForKey(reminders, key);
   } else if (index == kReminderAdd) {
-    Strong changed = Strong::adopt(sel::mutableCopy(sel::objectForKey(reminders, key)));
+    id entry = sel::objectForKey(reminders, key);
+    if (!entry) {
+      // The reminder fired or was deleted while its editor was open: nothing is left to move.
+      reloadReminders(self);
+      return;
+    }
+    Strong changed = Strong::adopt(sel::mutableCopy(entry));
     sel::setObject_forKey(changed, onItsMinute(ui::date(reminderDatePicker)),
                           CFSTR(kEntryFireDate));
     sel::setObject_forKey(reminders, changed, key);
   } else {
+    // Cancel changes nothing; a list that still shows a reminder gone meanwhile is brought up
+    // to date.
+    if (!sel::objectForKey(reminders, key)) reloadReminders(self);
     return;
   }
-  sb::reminderTimerFired(bulletinViewController, nil);
+  rescheduleReminders();
   reloadReminders(self);
 }
 

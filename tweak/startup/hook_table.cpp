@@ -96,6 +96,9 @@ std::span<const HookRow> rows() {
       hook("SpringBoard", sb::applicationDidFinishLaunching, applicationDidFinishLaunching,
            &saved.applicationDidFinishLaunching),
       added("SpringBoard", sb::gracePeriodTimerFired, gracePeriodTimerFired),
+      // Reminders set before Notification Center's list has loaded are scheduled through the
+      // application, which exists from launch on.
+      added("SpringBoard", sb::reminderTimerFired, reminderTimerFired),
   };
   return table;
 }
