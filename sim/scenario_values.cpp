@@ -9,6 +9,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_locale.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/plist_date.h"
 
 namespace sim {
 namespace {
@@ -233,13 +234,11 @@ std::string formatValue(const platform::plist::Value& value) {
     case Kind::String:
       return "\"" + value.as<std::string>() + "\"";
     case Kind::Date: {
-      std::time_t t = static_cast<std::time_t>(std::floor(value.as<Date>().secondsSince2001)) +
-                      platform::kSecondsFrom1970To2001;
-      std::tm tm{};
-      gmtime_r(&t, &tm);
-      char buffer[32];
-      std::strftime(buffer, sizeof buffer, "date:%Y-%m-%dT%H:%M:%SZ", &tm);
-      return buffer;
+      // A binary file may hold any finite number of seconds; beyond the years 0000..9999 the
+      // date is shown as that number.
+      double seconds = value.as<Date>().secondsSince2001;
+      if (detail::xmlDateFits(seconds)) return "date:" + detail::formatXmlDate(seconds);
+      return platform::formatString("date:(%g seconds from 2001-01-01T00:00:00Z)", seconds);
     }
     case Kind::Data: {
       std::string out = "data:";
