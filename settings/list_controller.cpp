@@ -8,6 +8,7 @@
 #include "platform/dispatch/darwin_notify_center.h"
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsindexpath.h"
+#include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsstring.h"
 #include "platform/objc/image_class.h"
 #include "platform/objc/object.h"
@@ -25,6 +26,12 @@ using platform::objc::Selector;
 constexpr const char* kMirrorKey = "mirrorNotificationCenter";
 constexpr const char* kIncludeKey = "includeNotificationCenter";
 constexpr const char* kAllAppsKey = "enableAllApps";
+constexpr const char* kEnabledKey = "enabled";
+
+// The master switch's value as the extension runs it when the file does not say.
+id unsetEnabledValue() {
+  return sel::numberWithBool(paneClass("NSNumber"), enabledWhenUnset() ? YES : NO);
+}
 
 Class listControllerClass() {
   return reinterpret_cast<Class>(paneClass("PSListController"));
@@ -75,6 +82,9 @@ id cellForRow(id self, SEL cmd, id table, id indexPath) {
 id readPreferenceValue(id self, SEL, id specifier) {
   id key = settingsKey(specifier);
   id value = key ? sel::objectForKey(paneSettings, key) : nil;
+  // The extension runs switched on beside a settings file without "enabled", and off with no
+  // file at all; the row shows which, rather than a fixed default.
+  if (!value && isKey(key, kEnabledKey)) value = unsetEnabledValue();
   if (!value) value = ps::propertyForKey(specifier, CFSTR("default"));
   if (isKey(key, kMirrorKey))
     applyMirroringRule(self, booleanValue(value, false));
@@ -91,6 +101,10 @@ void setPreferenceValue(id self, SEL, id value, id specifier) {
     applyMirroringRule(self, booleanValue(value, false));
   else if (isKey(key, kAllAppsKey))
     applyAllAppsRule(self, booleanValue(value, false));
+  // The file states the master switch as the row showed it, so that the extension runs the same
+  // before and after its next launch whatever row created or changed the file.
+  if (!sel::objectForKey(paneSettings, CFSTR(kEnabledKey)))
+    sel::setObject_forKey(paneSettings, unsetEnabledValue(), CFSTR(kEnabledKey));
   if (value)
     sel::setObject_forKey(paneSettings, value, key);
   else

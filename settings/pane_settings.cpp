@@ -11,6 +11,10 @@ namespace pane {
 
 platform::objc::Strong paneSettings;
 
+namespace {
+bool readFromFile = false;
+}  // namespace
+
 id paneClass(const char* name) {
   static std::map<std::string, Class> classes;
   auto found = classes.find(name);
@@ -28,7 +32,12 @@ void loadPaneSettings() {
   id cls = paneClass("NSMutableDictionary");
   paneSettings = platform::objc::Strong::adopt(
       sel::initWithContentsOfFile(sel::alloc(cls), CFSTR(kSettingsPath)));
+  readFromFile = static_cast<bool>(paneSettings);
   if (!paneSettings) paneSettings = platform::objc::Strong::adopt(sel::new_(cls));
+}
+
+bool enabledWhenUnset() {
+  return readFromFile;
 }
 
 bool writePaneSettings() {

@@ -17,6 +17,10 @@ extern platform::objc::Strong paneSettings;
 // dictionary.
 void loadPaneSettings();
 
+// The master switch as the extension runs it when the file last loaded has no "enabled" key: on
+// beside a readable settings file, off without one.
+bool enabledWhenUnset();
+
 // Writes the whole of paneSettings to the settings file atomically (a reader sees the old file
 // or the new one). Returns false when the file could not be written; the old file is then whole.
 bool writePaneSettings();

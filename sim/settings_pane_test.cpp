@@ -297,6 +297,34 @@ TEST_F(SettingsPaneTest, ThePaneWorksAgainAfterTheSettingsAppRelaunches) {
   EXPECT_TRUE(flag("saveForUnlock"));
 }
 
+TEST_F(SettingsPaneTest, TheEnabledRowShowsWhatTheExtensionRunsAndTheFileSaysItFromTheFirstWrite) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::optional<Value>> file;  // empty: no settings file at all
+    bool running;                                      // the extension after the launch
+  };
+  const Case cases[] = {
+      {"no settings file: off", {}, false},
+      {"a file without enabled (an application list wrote it): on",
+       {{"Whitelist-com.apple.MobileSMS", Value(true)}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makePhone();
+    openPane(c.file);
+    EXPECT_EQ(flag("enabled"), c.running);
+    EXPECT_EQ(row("enabled").on, c.running) << "the row agrees with the running extension";
+    // Another row's change writes the switch as the row showed it, so that the next launch runs
+    // the extension as it runs now.
+    ASSERT_EQ(toggle("saveForUnlock"), "");
+    EXPECT_EQ(setting("enabled"), Value(c.running));
+    phone_->respring();
+    EXPECT_EQ(flag("enabled"), c.running);
+    EXPECT_EQ(row("enabled").on, c.running);
+  }
+}
+
 TEST_F(SettingsPaneTest, AChangeThatCannotBeSavedChangesNothingTellsNobodyAndSaysSo) {
   openPane({{"enabled", Value(true)}});
   auto fileBefore = phone_->readPropertyList(kSettingsFile);
