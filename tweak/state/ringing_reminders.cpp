@@ -9,9 +9,10 @@ namespace tarrow8 {
 namespace {
 
 // bulletinID -> how many publishes of it as a reminder have not been delivered yet.
+// A plain static: the extension is unloaded with its process, and takes its state with it.
 std::unordered_map<std::string, int>& ringing() {
-  static auto* marks = new std::unordered_map<std::string, int>();
-  return *marks;
+  static std::unordered_map<std::string, int> marks;
+  return marks;
 }
 
 }  // namespace
