@@ -2,7 +2,7 @@
 // A phone for the benchmarks: the extension installed and switched on, SpringBoard booted, and
 // readers for SpringBoard's objects and the extension's globals.
 
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_value.h"
 #include "platform/objc/strong.h"
 #include "platform/springboard/springboard_host.h"
 #include "platform/springboard/springboard_ui.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/plist_file.h"
 
 namespace {
 

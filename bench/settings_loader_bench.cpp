@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/foundation/device_root.h"
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/plist_file.h"
 #include "sim/phone.h"
 
 namespace {

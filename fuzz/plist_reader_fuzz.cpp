@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "platform/foundation/plist_file.h"
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_file.h"
+#include "platform/foundation/plist/plist_value.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_value.h"
 #include "platform/objc/strong.h"
 #include "platform/springboard/bulletin.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/nslog.h"
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_value.h"
 #include "platform/objc/strong.h"
 #include "platform/springboard/delivery_log.h"
 #include "platform/springboard/springboard_host.h"

@@ -9,7 +9,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_locale.h"
 #include "platform/foundation/format.h"
-#include "platform/foundation/plist_date.h"
+#include "platform/foundation/plist/plist_date.h"
 
 namespace sim {
 namespace {

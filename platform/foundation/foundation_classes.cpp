@@ -8,11 +8,11 @@
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsfilemanager.h"
 #include "platform/foundation/nsindexpath.h"
-#include "platform/foundation/nskeyedarchiver.h"
-#include "platform/foundation/nskeyedunarchiver.h"
 #include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsset.h"
 #include "platform/foundation/nsstring.h"
+#include "platform/foundation/plist/nskeyedarchiver.h"
+#include "platform/foundation/plist/nskeyedunarchiver.h"
 
 namespace platform::foundation {
 

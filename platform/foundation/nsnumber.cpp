@@ -8,10 +8,10 @@
 
 #include "platform/foundation/format.h"
 #include "platform/foundation/nscoder.h"
-#include "platform/foundation/nskeyedarchiver.h"
-#include "platform/foundation/nskeyedunarchiver.h"
 #include "platform/foundation/nsstring.h"
-#include "platform/foundation/property_list_objects.h"
+#include "platform/foundation/plist/nskeyedarchiver.h"
+#include "platform/foundation/plist/nskeyedunarchiver.h"
+#include "platform/foundation/plist/property_list_objects.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/exception.h"
 

@@ -9,9 +9,9 @@
 
 #include "platform/foundation/format.h"
 #include "platform/foundation/nscoder.h"
-#include "platform/foundation/nskeyedarchiver.h"
-#include "platform/foundation/nskeyedunarchiver.h"
 #include "platform/foundation/numeric_text.h"
+#include "platform/foundation/plist/nskeyedarchiver.h"
+#include "platform/foundation/plist/nskeyedunarchiver.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/exception.h"
 

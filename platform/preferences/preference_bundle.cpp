@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/device_root.h"
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/plist_file.h"
 
 namespace platform::preferences {
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/foundation/device_root.h"
 #include "platform/foundation/foundation_classes.h"
 #include "platform/foundation/nslog.h"
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/plist_file.h"
 #include "platform/foundation/process.h"
 #include "platform/foundation/read_only_folders.h"
 #include "platform/objc/object.h"

@@ -12,7 +12,7 @@
 #include "platform/foundation/nslog.h"
 #include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsstring.h"
-#include "platform/foundation/property_list_objects.h"
+#include "platform/foundation/plist/property_list_objects.h"
 #include "platform/objc/class_builder.h"
 #include "platform/preferences/preference_bundle.h"
 #include "platform/preferences/psspecifier.h"

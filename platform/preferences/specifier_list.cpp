@@ -2,8 +2,8 @@
 
 #include "platform/foundation/nsarray.h"
 #include "platform/foundation/nsstring.h"
-#include "platform/foundation/plist_file.h"
-#include "platform/foundation/property_list_objects.h"
+#include "platform/foundation/plist/plist_file.h"
+#include "platform/foundation/plist/property_list_objects.h"
 #include "platform/preferences/psspecifier.h"
 
 namespace platform::preferences {

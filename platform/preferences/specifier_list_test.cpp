@@ -12,7 +12,7 @@
 #include "platform/foundation/nsarray.h"
 #include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsstring.h"
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/plist_file.h"
 #include "platform/preferences/preferences_classes.h"
 #include "platform/preferences/psspecifier.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/foundation/device_root.h"
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/plist_file.h"
 
 namespace platform::springboard {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/dispatch/reset.h"
 #include "platform/foundation/device_root.h"
 #include "platform/foundation/foundation_classes.h"
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/plist_file.h"
 #include "platform/objc/class_builder.h"
 #include "platform/springboard/springboard_classes.h"
 #include "platform/uikit/uikit_classes.h"

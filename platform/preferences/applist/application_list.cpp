@@ -10,7 +10,7 @@
 #include "platform/foundation/nslog.h"
 #include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsstring.h"
-#include "platform/foundation/property_list_objects.h"
+#include "platform/foundation/plist/property_list_objects.h"
 #include "platform/objc/class_builder.h"
 #include "platform/preferences/applist/bundle_predicate.h"
 #include "platform/preferences/applist/list_settings.h"

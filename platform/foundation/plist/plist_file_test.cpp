@@ -1,4 +1,4 @@
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/plist_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,7 +18,7 @@
 #include <limits>
 #include <set>
 
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_value.h"
 
 namespace platform::plist {
 namespace {

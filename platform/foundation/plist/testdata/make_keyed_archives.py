@@ -13,7 +13,7 @@ import pathlib
 import plistlib
 
 HERE = pathlib.Path(__file__).resolve().parent
-CORPUS = HERE.parents[2] / "fuzz" / "corpus" / "plist_reader"
+CORPUS = HERE.parents[3] / "fuzz" / "corpus" / "plist_reader"
 
 UID = plistlib.UID
 

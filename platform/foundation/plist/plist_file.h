@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_value.h"
 
 namespace platform::plist {
 

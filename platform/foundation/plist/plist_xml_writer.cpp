@@ -1,11 +1,11 @@
-#include "platform/foundation/plist_xml_writer.h"
+#include "platform/foundation/plist/plist_xml_writer.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
-#include "platform/foundation/plist_date.h"
+#include "platform/foundation/plist/plist_date.h"
 
 namespace platform::plist::detail {
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/plist_file.h"
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_file.h"
+#include "platform/foundation/plist/plist_value.h"
 
 namespace platform::plist::detail {
 

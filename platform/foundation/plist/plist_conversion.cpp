@@ -1,11 +1,11 @@
-#include "platform/foundation/plist_conversion.h"
+#include "platform/foundation/plist/plist_conversion.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
-#include "platform/foundation/plist_text.h"
+#include "platform/foundation/plist/plist_text.h"
 
 namespace platform::plist::detail {
 

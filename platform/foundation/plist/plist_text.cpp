@@ -1,4 +1,4 @@
-#include "platform/foundation/plist_text.h"
+#include "platform/foundation/plist/plist_text.h"
 
 namespace platform::plist::detail {
 

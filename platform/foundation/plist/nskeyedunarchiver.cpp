@@ -1,4 +1,4 @@
-#include "platform/foundation/nskeyedunarchiver.h"
+#include "platform/foundation/plist/nskeyedunarchiver.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsstring.h"
-#include "platform/foundation/plist_file.h"
-#include "platform/foundation/property_list_objects.h"
+#include "platform/foundation/plist/plist_file.h"
+#include "platform/foundation/plist/property_list_objects.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/exception.h"
 

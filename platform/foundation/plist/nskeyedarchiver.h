@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_value.h"
 #include "platform/objc/object.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/foundation/nskeyedarchiver.h"
+#include "platform/foundation/plist/nskeyedarchiver.h"
 
 #include <map>
 #include <string>
@@ -10,8 +10,8 @@
 #include "platform/foundation/nsdata.h"
 #include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsstring.h"
-#include "platform/foundation/plist_file.h"
-#include "platform/foundation/property_list_objects.h"
+#include "platform/foundation/plist/plist_file.h"
+#include "platform/foundation/plist/property_list_objects.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/exception.h"
 

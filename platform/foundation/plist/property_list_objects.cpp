@@ -1,14 +1,14 @@
-#include "platform/foundation/property_list_objects.h"
+#include "platform/foundation/plist/property_list_objects.h"
 
 #include "platform/foundation/device_root.h"
-#include "platform/foundation/keyed_archiver_uid.h"
 #include "platform/foundation/nsarray.h"
 #include "platform/foundation/nsdata.h"
 #include "platform/foundation/nsdate.h"
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsstring.h"
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/keyed_archiver_uid.h"
+#include "platform/foundation/plist/plist_file.h"
 
 namespace platform {
 

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_value.h"
 #include "platform/objc/object.h"
 
 namespace platform {

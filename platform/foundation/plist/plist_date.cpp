@@ -1,4 +1,4 @@
-#include "platform/foundation/plist_date.h"
+#include "platform/foundation/plist/plist_date.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/foundation/plist_binary_writer.h"
+#include "platform/foundation/plist/plist_binary_writer.h"
 
 #include <bit>
 #include <string>
@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/foundation/plist_text.h"
+#include "platform/foundation/plist/plist_text.h"
 
 namespace platform::plist::detail {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/foundation/plist_file.h"
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_file.h"
+#include "platform/foundation/plist/plist_value.h"
 
 namespace platform::plist::detail {
 

@@ -1,4 +1,4 @@
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_value.h"
 
 namespace platform::plist {
 

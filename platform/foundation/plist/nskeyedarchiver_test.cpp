@@ -1,7 +1,7 @@
 // Keyed archives: NSKeyedArchiver's output, NSKeyedUnarchiver reading it and archives another
 // writer made, the keyed NSCoder methods, and every way a bad archive must fail.
 
-#include "platform/foundation/nskeyedarchiver.h"
+#include "platform/foundation/plist/nskeyedarchiver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include "platform/foundation/nsdate.h"
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsindexpath.h"
-#include "platform/foundation/nskeyedunarchiver.h"
 #include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsstring.h"
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/nskeyedunarchiver.h"
+#include "platform/foundation/plist/plist_file.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/exception.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/plist_binary_guard.h"
-#include "platform/foundation/plist_file.h"
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_binary_guard.h"
+#include "platform/foundation/plist/plist_file.h"
+#include "platform/foundation/plist/plist_value.h"
 
 namespace platform::plist::detail {
 

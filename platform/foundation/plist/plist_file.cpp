@@ -1,4 +1,4 @@
-#include "platform/foundation/plist_file.h"
+#include "platform/foundation/plist/plist_file.h"
 
 #include <fcntl.h>
 #include <plist/plist.h>
@@ -14,13 +14,13 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/foundation/plist_binary_guard.h"
-#include "platform/foundation/plist_binary_writer.h"
-#include "platform/foundation/plist_conversion.h"
-#include "platform/foundation/plist_date.h"
-#include "platform/foundation/plist_text.h"
-#include "platform/foundation/plist_xml_guard.h"
-#include "platform/foundation/plist_xml_writer.h"
+#include "platform/foundation/plist/plist_binary_guard.h"
+#include "platform/foundation/plist/plist_binary_writer.h"
+#include "platform/foundation/plist/plist_conversion.h"
+#include "platform/foundation/plist/plist_date.h"
+#include "platform/foundation/plist/plist_text.h"
+#include "platform/foundation/plist/plist_xml_guard.h"
+#include "platform/foundation/plist/plist_xml_writer.h"
 #include "platform/foundation/read_only_folders.h"
 
 namespace platform::plist {

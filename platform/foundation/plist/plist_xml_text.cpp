@@ -1,10 +1,10 @@
-#include "platform/foundation/plist_xml_text.h"
+#include "platform/foundation/plist/plist_xml_text.h"
 
 #include <charconv>
 #include <cstdint>
 #include <system_error>
 
-#include "platform/foundation/plist_date.h"
+#include "platform/foundation/plist/plist_date.h"
 
 namespace platform::plist::detail {
 std::string snippet(std::string_view text) {

@@ -1,12 +1,12 @@
-#include "platform/foundation/plist_xml_guard.h"
+#include "platform/foundation/plist/plist_xml_guard.h"
 
 #include <charconv>
 #include <cstdint>
 #include <system_error>
 #include <vector>
 
-#include "platform/foundation/plist_text.h"
-#include "platform/foundation/plist_xml_text.h"
+#include "platform/foundation/plist/plist_text.h"
+#include "platform/foundation/plist/plist_xml_text.h"
 
 namespace platform::plist::detail {
 namespace {

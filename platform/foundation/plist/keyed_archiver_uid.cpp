@@ -1,4 +1,4 @@
-#include "platform/foundation/keyed_archiver_uid.h"
+#include "platform/foundation/plist/keyed_archiver_uid.h"
 
 #include <functional>
 #include <string>

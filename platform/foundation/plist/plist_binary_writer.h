@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/foundation/plist_value.h"
+#include "platform/foundation/plist/plist_value.h"
 
 namespace platform::plist::detail {
 

@@ -1,4 +1,4 @@
-#include "platform/foundation/plist_binary_guard.h"
+#include "platform/foundation/plist/plist_binary_guard.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/plist_date.h"
+#include "platform/foundation/plist/plist_date.h"
 
 namespace platform::plist::detail {
 namespace {
