@@ -208,6 +208,19 @@ TEST(ScenarioValues, DurationsNeedAUnit) {
   }
 }
 
+TEST(ScenarioValues, AnyDateAFileCanHoldIsShownFaithfully) {
+  // A binary property list holds any finite number of seconds; beyond the years 0000..9999 the
+  // date has no calendar text and is shown as its seconds.
+  const std::pair<double, const char*> cases[] = {
+      {60, "date:2001-01-01T00:01:00Z"},
+      {-978307200.5, "date:1969-12-31T23:59:59Z"},
+      {-1e300, "date:(-1e+300 seconds from 2001-01-01T00:00:00Z)"},
+      {1e300, "date:(1e+300 seconds from 2001-01-01T00:00:00Z)"},
+  };
+  for (const auto& [seconds, text] : cases)
+    EXPECT_EQ(formatValue(Value(platform::plist::Date{seconds})), text) << seconds;
+}
+
 TEST(ScenarioValues, LiteralsBecomePropertyListValues) {
   const std::pair<const char*, Value> cases[] = {
       {"true", Value(true)},

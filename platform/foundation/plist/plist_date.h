@@ -39,7 +39,7 @@ std::optional<double> parseXmlDate(std::string_view text);
 bool xmlDateFits(double seconds);
 
 // `seconds` as XML date text, rounded down to the whole second, e.g. "1969-12-31T23:59:59Z"
-// for -978307201.5. REQUIRES: xmlDateFits(seconds); otherwise returns an empty string.
+// for -978307200.5. REQUIRES: xmlDateFits(seconds); otherwise returns an empty string.
 std::string formatXmlDate(double seconds);
 
 }  // namespace platform::plist::detail
