@@ -1,5 +1,7 @@
 #include "sim/command_checks.h"
 
+#include "platform/packages/control_file.h"
+
 namespace sim {
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> options) {
@@ -35,6 +37,14 @@ std::string checkDevicePath(const std::string& word) {
   return !word.empty() && word[0] == '/'
              ? ""
              : "\"" + word + "\" must be an absolute device path such as /var/mobile/x.plist";
+}
+
+std::string checkPackageName(const std::string& word) {
+  return platform::packages::isPackageName(word)
+             ? ""
+             : "\"" + word +
+                   "\" is no package name (lower-case letters, digits, \".\", \"+\" and \"-\", "
+                   "such as net.vornel.tarrow8)";
 }
 
 std::string checkAssignments(const std::vector<Word>& words, std::size_t from,

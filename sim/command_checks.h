@@ -18,6 +18,8 @@ std::string joined(const std::vector<std::string>& options);
 std::string checkBool(const std::string& word);
 std::string checkCount(const std::string& word);
 std::string checkDevicePath(const std::string& word);
+// A Debian package's name, such as net.vornel.tarrow8.
+std::string checkPackageName(const std::string& word);
 // KEY=VALUE words from `from` on; values are scenario literals unless `valuesAreStrings`.
 std::string checkAssignments(const std::vector<Word>& words, std::size_t from,
                              bool valuesAreStrings);

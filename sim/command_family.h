@@ -93,6 +93,7 @@ const CommandFamily& deviceCommands();
 const CommandFamily& lockScreenCommands();
 const CommandFamily& actionCommands();
 const CommandFamily& settingsAppCommands();
+const CommandFamily& packageCommands();
 std::vector<const CommandFamily*> commandFamilies();
 
 }  // namespace sim

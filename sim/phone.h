@@ -7,9 +7,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/plist/plist_value.h"
 #include "platform/objc/strong.h"
+#include "platform/packages/package_manager.h"
 #include "platform/springboard/bulletin.h"
 
 namespace sim {
@@ -17,8 +19,9 @@ namespace sim {
 struct PhoneOptions {
   // Folder that holds the device's files; empty: a fresh temporary folder, removed at the end.
   std::filesystem::path deviceRoot;
-  // The device package: both deliverables laid out as installed on the phone (Library/...),
-  // copied into the device root. Empty: the "package" folder beside the running program.
+  // The device package: the Debian package of both deliverables, which the device's package
+  // manager installs into the device root, or a folder laid out as installed (Library/...),
+  // copied into it. Empty: the .deb the build put beside the running program.
   std::filesystem::path package;
   // A tweak library to install instead of the package's; empty: the package's own.
   std::filesystem::path extension;
@@ -127,6 +130,18 @@ class Phone {
   // Problems the extension loader met at the last launch.
   std::vector<std::string> loaderErrors() const;
 
+  // The device's package manager (docs/install.md): installs the package `file` (a .deb; a
+  // folder is copied as it is), or the phone's own package again when `file` is empty, then,
+  // when SpringBoard runs, ends the Settings app and resprings. Returns "" and what was done in
+  // *done, or why the package was refused (the device root is then as it was).
+  std::string installPackage(const std::filesystem::path& file, std::string* done);
+  // Removes the installed package `name` the same way. Returns "" or why not.
+  std::string uninstallPackage(const std::string& name, std::string* done);
+  // The packages the device's package manager has installed, by name.
+  std::vector<platform::packages::InstalledPackage> installedPackages() const;
+  // The phone's own package (PhoneOptions::package, or the one beside the program).
+  const std::filesystem::path& ownPackage() const { return package_; }
+
   // Sees every NSLog line and every crash from now on.
   void setLogListener(
       std::function<void(const std::string& process, const std::string& message)> listener);
@@ -138,6 +153,8 @@ class Phone {
  private:
   std::filesystem::path root_;
   bool temporaryRoot_ = false;
+  std::filesystem::path package_;    // the phone's own package
+  std::filesystem::path extension_;  // the library put in place of the package's, if any
   double start_ = 0;
   int launchBase_ = 0;
   int logSink_ = 0;
@@ -148,6 +165,10 @@ class Phone {
   // Puts the Settings app on screen while the user is in it and the phone is unlocked, and
   // takes it off otherwise (a lock, a relaunch, another application coming up).
   void placeSettingsApp();
+  // Puts `file` into the device root without relaunching anything (phone_packages.cpp).
+  std::string putPackage(const std::filesystem::path& file, bool own, std::string* done);
+  // After a change of packages: ends the Settings app and resprings, when SpringBoard runs.
+  void relaunchAfterPackages(std::string* done);
 };
 
 // The settings file both deliverables share.

@@ -145,7 +145,8 @@ bool RunContext::requireSpringBoard() const {
 }
 
 std::vector<const CommandFamily*> commandFamilies() {
-  return {&deviceCommands(), &lockScreenCommands(), &actionCommands(), &settingsAppCommands()};
+  return {&deviceCommands(), &lockScreenCommands(), &actionCommands(), &settingsAppCommands(),
+          &packageCommands()};
 }
 
 std::optional<Command> parseLine(const std::string& text, const std::string& file, int line,
