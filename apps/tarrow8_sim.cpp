@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);  // lets the live prompt see lines std::cin has buffered
   CLI::App app{
       "tarrow8-sim: a simulated iOS 8 phone running SpringBoard with the Tarrow8 extension.\n\n"
-      "It boots a phone under a device root with both deliverables installed the way the phone\n"
-      "has them (the extension loaded into SpringBoard, the settings pane into the Settings\n"
-      "app), and runs a scenario: one command per line that locks and unlocks the phone, posts\n"
+      "It boots a phone whose package manager installed the Debian package of both deliverables\n"
+      "(the extension loaded into SpringBoard, the pane into the Settings app) under a device\n"
+      "root, and runs a scenario: one command per line that locks and unlocks the phone, posts\n"
       "notifications, swipes rows and taps the actions menu, sets reminders, lets time pass,\n"
       "changes settings in the Settings app's pane (or writes the file directly), shows what\n"
       "the screens and the extension's stores hold, and checks them with `expect` lines. Time\n"
@@ -87,7 +87,11 @@ int main(int argc, char** argv) {
       "  tarrow8-sim scenarios/settings_pane.scenario run a scenario file\n"
       "  tarrow8-sim -i --device-root ./phone         type commands; keep the files in ./phone\n"
       "  tarrow8-sim --html tour.html                 the tour as a page of the phone's screens\n"
-      "  tarrow8-sim --time-zone Europe/Berlin --locale de_DE --start \"2026-12-24 18:00\" FILE\n\n"
+      "  tarrow8-sim --time-zone Europe/Berlin --locale de_DE --start \"2026-12-24 18:00\" FILE\n"
+      "  tarrow8-sim --package other.deb FILE         a phone with other.deb installed instead\n\n"
+      "`uninstall net.vornel.tarrow8` in a scenario removes the package as the phone's package\n"
+      "manager does (its settings file stays), and `install [FILE.deb]` installs it, or the\n"
+      "phone's own package, again; SpringBoard then relaunches.\n"
       "At the prompt (-i) lines can be edited and recalled with the arrow keys, Tab completes\n"
       "command names, \"help COMMAND\" shows one command's forms, and \"save-html FILE\" writes\n"
       "the steps so far as a page.\n"
@@ -112,8 +116,9 @@ int main(int argc, char** argv) {
   app.add_option("--start", options.startTime, "Device time at start, \"YYYY-MM-DD HH:MM[:SS]\"")
       ->capture_default_str();
   app.add_option("--package", options.package,
-                 "The device package to install: both deliverables laid out as on the phone "
-                 "(default: the package folder beside this program)");
+                 "The Debian package the device's package manager installs on the phone (default: "
+                 "Tarrow8_" TARROW8_VERSION "_" TARROW8_DEVICE_ARCHITECTURE
+                 ".deb beside this program); a folder laid out as on the phone is copied instead");
   app.add_option("--extension", options.extension,
                  "A tweak library to install instead of the package's");
   app.add_flag(

@@ -181,6 +181,31 @@ TEST_F(SimulatorProgramTest, EveryWrongOptionExitsWithTwo) {
   EXPECT_NE(help.out.find("2 when the scenario or an\noption is wrong"), std::string::npos);
 }
 
+TEST_F(SimulatorProgramTest, AHostilePackageIsRefusedBeforeTheRunOrByTheInstallCommand) {
+  fs::path hostile = file("hostile.deb", "!<arch>\nnot really an archive member header");
+  Outcome o = run({"--package", hostile.string(), file("ok.scenario", "boot\n").string()});
+  EXPECT_EQ(o.exitCode, 2);
+  EXPECT_NE(o.err.find("tarrow8-sim: package " + hostile.string() + " refused: "),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(leftInTmp(), 0u) << "the device root set up for it is gone";
+
+  // In a scenario the command fails with the reason, and the phone keeps its own package.
+  fs::path scenario = file("install.scenario", "boot\ninstall " + hostile.string() +
+                                                   "\nexpect package net.vornel.tarrow8 installed"
+                                                   "\nexpect extension Tarrow8 loaded\n");
+  o = run({scenario.string()});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.out.find("install.scenario:2: package " + hostile.string() + " refused: "),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("ok: package net.vornel.tarrow8 installed"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("ok: extension Tarrow8 loaded"), std::string::npos) << o.out;
+
+  Outcome help = run({"--help"});
+  EXPECT_NE(help.out.find("`uninstall net.vornel.tarrow8`"), std::string::npos) << help.out;
+}
+
 TEST_F(SimulatorProgramTest, BadLinesAreShownEscapedCutAndCounted) {
   std::string text = "jump\x1b]0;owned\x07\n";
   text += "wait " + std::string(10'000'000, '9') + "h\n";

@@ -15,6 +15,9 @@ TARROW8_PACKAGES=(
   libgtest-dev libbenchmark-dev libedit-dev python3
   # The tests of the simulator's HTML page read it with an HTML5 parser, as a browser does.
   libgumbo-dev
+  # The device's package manager reads Debian packages with libarchive; dpkg-deb (dpkg) builds
+  # and lints the package, readelf (binutils) reads its binaries.
+  libarchive-dev dpkg binutils
 )
 
 # Installs the packages that are missing (as root, or through sudo).

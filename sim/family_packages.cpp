@@ -70,8 +70,8 @@ CommandFamily build() {
        "package again), then end the Settings app and respring when SpringBoard runs",
        0, 1, nullptr, install},
       {"uninstall", "uninstall PACKAGE",
-       "remove an installed package (net.vornel.tarrow8) the same way; its settings file stays",
-       1, 1, [](const std::vector<Word>& a) { return checkPackageName(a[0].text); }, uninstall},
+       "remove an installed package (net.vornel.tarrow8) the same way; its settings file stays", 1,
+       1, [](const std::vector<Word>& a) { return checkPackageName(a[0].text); }, uninstall},
   };
   f.shows = {
       {"packages", "show packages", "the installed packages: name, version, files",
@@ -84,8 +84,8 @@ CommandFamily build() {
       {"package", "expect package PACKAGE installed|absent",
        "the device's package manager has PACKAGE installed, or not",
        [](const std::vector<Word>& a) {
-         std::string usage = presence(a, "expect package PACKAGE installed|absent",
-                                      {"installed", "absent"});
+         std::string usage =
+             presence(a, "expect package PACKAGE installed|absent", {"installed", "absent"});
          return usage.empty() ? checkPackageName(a[1].text) : usage;
        },
        [](RunContext& c) {
@@ -94,8 +94,9 @@ CommandFamily build() {
            if (p.name == c.arg(1)) found = p.version;
          }
          bool want = c.arg(2) == "installed";
-         return c.check(!found.empty() == want, "package " + c.arg(1) + " " + c.arg(2),
-                        found.empty() ? "it is not installed" : "version " + found + " is installed");
+         return c.check(
+             !found.empty() == want, "package " + c.arg(1) + " " + c.arg(2),
+             found.empty() ? "it is not installed" : "version " + found + " is installed");
        }},
       {"extension", "expect extension NAME loaded|absent",
        "SpringBoard's launch loaded the extension NAME (Tarrow8), or not",

@@ -105,13 +105,13 @@ TEST(BuiltPackage, HoldsTheControlFieldsAndTheLayoutOfDocsInstall) {
   for (const auto& e : p.entries) {
     if (e.kind == EntryKind::File) files.push_back(e.path);
   }
-  EXPECT_EQ(files, (std::vector<std::string>{
-                       "Library/MobileSubstrate/DynamicLibraries/Tarrow8.dylib",
-                       "Library/MobileSubstrate/DynamicLibraries/Tarrow8.plist",
-                       "Library/PreferenceBundles/Tarrow8.bundle/Info.plist",
-                       "Library/PreferenceBundles/Tarrow8.bundle/Tarrow8",
-                       "Library/PreferenceBundles/Tarrow8.bundle/Tarrow8.plist",
-                       "Library/PreferenceLoader/Preferences/Tarrow8.plist"}));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"Library/MobileSubstrate/DynamicLibraries/Tarrow8.dylib",
+                                      "Library/MobileSubstrate/DynamicLibraries/Tarrow8.plist",
+                                      "Library/PreferenceBundles/Tarrow8.bundle/Info.plist",
+                                      "Library/PreferenceBundles/Tarrow8.bundle/Tarrow8",
+                                      "Library/PreferenceBundles/Tarrow8.bundle/Tarrow8.plist",
+                                      "Library/PreferenceLoader/Preferences/Tarrow8.plist"}));
 }
 
 TEST_F(PackagesTest, ANewPhoneHasThePackageInstalledAndBootsWithTheExtensionAndThePane) {
@@ -135,8 +135,8 @@ TEST_F(PackagesTest, UninstallUnloadsTheExtensionAndKeepsTheSettingsAReinstallLo
 
   std::string done;
   ASSERT_EQ(phone_->uninstallPackage("net.vornel.tarrow8", &done), "");
-  EXPECT_EQ(done, "removed net.vornel.tarrow8 " TARROW8_VERSION
-                  " (6 files); the Settings app ended; SpringBoard relaunched");
+  EXPECT_EQ(done,
+            "removed net.vornel.tarrow8 " TARROW8_VERSION " (6 files); the Settings app ended");
   EXPECT_EQ(phone_->launchCount(), 2);
   EXPECT_FALSE(extensionLoaded());
   EXPECT_FALSE(phone_->extensionState());
@@ -153,8 +153,8 @@ TEST_F(PackagesTest, UninstallUnloadsTheExtensionAndKeepsTheSettingsAReinstallLo
             "net.vornel.tarrow8 is not installed");
 
   ASSERT_EQ(phone_->installPackage("", &done), "");
-  EXPECT_EQ(done, "installed net.vornel.tarrow8 " TARROW8_VERSION
-                  " (6 files); the Settings app ended; SpringBoard relaunched")
+  EXPECT_EQ(done,
+            "installed net.vornel.tarrow8 " TARROW8_VERSION " (6 files); the Settings app ended")
       << "the Settings app ran, after the failed try to open the pane";
   EXPECT_EQ(phone_->launchCount(), 3);
   EXPECT_TRUE(extensionLoaded());
@@ -173,8 +173,8 @@ TEST_F(PackagesTest, AnUpgradeReplacesTheFilesAndAnOlderVersionIsRefused) {
   ASSERT_TRUE(phone_->boot());
   std::string done;
   ASSERT_EQ(phone_->installPackage(newer, &done), "");
-  EXPECT_EQ(done, "replaced net.vornel.tarrow8 " TARROW8_VERSION " with " TARROW8_VERSION
-                  ".1 (6 files); SpringBoard relaunched");
+  EXPECT_EQ(done,
+            "replaced net.vornel.tarrow8 " TARROW8_VERSION " with " TARROW8_VERSION ".1 (6 files)");
   EXPECT_NE(contentsOf(phone_->root() / "Library/MobileSubstrate/DynamicLibraries/Tarrow8.plist")
                 .find("<!-- " TARROW8_VERSION ".1 -->"),
             std::string::npos);
@@ -182,9 +182,9 @@ TEST_F(PackagesTest, AnUpgradeReplacesTheFilesAndAnOlderVersionIsRefused) {
 
   auto before = snapshot(phone_->root());
   std::string error = phone_->installPackage(TARROW8_DEB, &done);
-  EXPECT_EQ(error, "package " TARROW8_DEB " refused: net.vornel.tarrow8 " TARROW8_VERSION
-                   ".1 is installed and " TARROW8_VERSION
-                   " is older (uninstall it first to go back)");
+  EXPECT_EQ(error,
+            "package " TARROW8_DEB " refused: net.vornel.tarrow8 " TARROW8_VERSION
+            ".1 is installed and " TARROW8_VERSION " is older (uninstall it first to go back)");
   EXPECT_EQ(snapshot(phone_->root()), before);
   EXPECT_EQ(phone_->launchCount(), 2) << "nothing changed, nothing relaunched";
 }
@@ -232,7 +232,8 @@ TEST_F(PackagesTest, HostilePackagesAreRefusedWithTheReasonAndChangeNothing) {
 }
 
 TEST(PhonePackage, AHostilePackageStopsThePhoneFromBeingSetUp) {
-  fs::path file = fs::temp_directory_path() / ("tarrow8-hostile-" + std::to_string(::getpid()) + ".deb");
+  fs::path file =
+      fs::temp_directory_path() / ("tarrow8-hostile-" + std::to_string(::getpid()) + ".deb");
   std::ofstream(file) << "not a package";
   PhoneOptions options;
   options.package = file;

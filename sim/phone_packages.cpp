@@ -7,6 +7,7 @@
 #include "platform/packages/deb_archive.h"
 #include "platform/preferences/settings_app.h"
 #include "sim/phone.h"
+#include "sim/scenario_source.h"
 
 namespace sim {
 namespace {
@@ -25,9 +26,8 @@ constexpr const char* kPackagedExtension = "Library/MobileSubstrate/DynamicLibra
 platform::packages::DeviceSystem phoneSystem() {
   platform::packages::DeviceSystem system;
   system.architecture = TARROW8_DEVICE_ARCHITECTURE;
-  system.provided = {{"mobilesubstrate", "0.9.6301"},
-                     {"preferenceloader", "2.2.3"},
-                     {"applist", "1.5.13"}};
+  system.provided = {
+      {"mobilesubstrate", "0.9.6301"}, {"preferenceloader", "2.2.3"}, {"applist", "1.5.13"}};
   system.keptFolders = {"Library",
                         "Library/MobileSubstrate",
                         "Library/MobileSubstrate/DynamicLibraries",
@@ -71,10 +71,6 @@ std::string copyFolder(const fs::path& package, const fs::path& root) {
   return "";
 }
 
-std::string fileCount(std::size_t n) {
-  return std::to_string(n) + (n == 1 ? " file" : " files");
-}
-
 }  // namespace
 
 std::string Phone::putPackage(const fs::path& file, bool own, std::string* done) {
@@ -88,24 +84,28 @@ std::string Phone::putPackage(const fs::path& file, bool own, std::string* done)
     PackageManager manager(root_, phoneSystem());
     platform::packages::PackageChange change = manager.install(*read.package);
     if (!change.error.empty()) return "package " + file.string() + " refused: " + change.error;
-    *done = (change.replacedVersion.empty()
-                 ? "installed " + change.name + " " + change.version
-                 : "replaced " + change.name + " " + change.replacedVersion + " with " +
-                       change.version) +
-            " (" + fileCount(change.files) + ")";
+    *done =
+        change.replacedVersion.empty() ? "installed " + change.name + " " + change.version
+        : change.replacedVersion == change.version
+            ? "reinstalled " + change.name + " " + change.version
+            : "replaced " + change.name + " " + change.replacedVersion + " with " + change.version;
+    *done += " (" + countOf(change.files, "file", "files") + ")";
   }
   if (error.empty() && own && !extension_.empty()) {
     std::error_code ec;
-    fs::copy_file(extension_, root_ / kPackagedExtension, fs::copy_options::overwrite_existing,
-                  ec);
-    if (ec) error = "cannot put " + extension_.string() + " in place: " + ec.message();
-    else *done += ", with the library " + extension_.filename().string();
+    fs::copy_file(extension_, root_ / kPackagedExtension, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+      error = "cannot put " + extension_.string() + " in place: " + ec.message();
+    else
+      *done += ", with the library " + extension_.filename().string();
   }
   return error;
 }
 
 void Phone::relaunchAfterPackages(std::string* done) {
   if (!springBoardRunning()) return;
+  // The package manager's relaunch ends the applications that run, the Settings app with them,
+  // which reads its entries again when it is next opened.
   auto& settings = platform::preferences::SettingsApp::shared();
   if (settings.running()) {
     settings.terminate();
@@ -114,7 +114,6 @@ void Phone::relaunchAfterPackages(std::string* done) {
     *done += "; the Settings app ended";
   }
   respring();
-  *done += "; SpringBoard relaunched";
 }
 
 std::string Phone::installPackage(const fs::path& file, std::string* done) {
@@ -131,7 +130,8 @@ std::string Phone::uninstallPackage(const std::string& name, std::string* done) 
   PackageManager manager(root_, phoneSystem());
   platform::packages::PackageChange change = manager.remove(name);
   if (!change.error.empty()) return change.error;
-  *done = "removed " + change.name + " " + change.version + " (" + fileCount(change.files) + ")";
+  *done = "removed " + change.name + " " + change.version + " (" +
+          countOf(change.files, "file", "files") + ")";
   relaunchAfterPackages(done);
   return "";
 }

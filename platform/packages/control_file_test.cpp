@@ -34,7 +34,10 @@ TEST(ControlFile, SaysWhichLineIsWrong) {
   EXPECT_EQ(error, "line 1 continues no field (it starts with a space)");
   EXPECT_FALSE(parseControl("Package: a.b\npackage: c.d\n", &error));
   EXPECT_EQ(error, "line 2 names field package again");
-  EXPECT_FALSE(parseControl("Package: a\x01" "b\n", &error));
+  EXPECT_FALSE(
+      parseControl("Package: a\x01"
+                   "b\n",
+                   &error));
   EXPECT_EQ(error, "line 1 holds a control character");
 }
 
@@ -49,9 +52,8 @@ TEST(ControlFile, KnowsPackageNames) {
 
 TEST(ControlFile, ReadsRelations) {
   std::string error;
-  auto clauses =
-      parseRelations("mobilesubstrate, applist (>= 1.5) | applist2, libc6:any (<< 3), old (> 1)",
-                     &error);
+  auto clauses = parseRelations(
+      "mobilesubstrate, applist (>= 1.5) | applist2, libc6:any (<< 3), old (> 1)", &error);
   ASSERT_TRUE(clauses) << error;
   ASSERT_EQ(clauses->size(), 4u);
   EXPECT_EQ((*clauses)[0][0].package, "mobilesubstrate");

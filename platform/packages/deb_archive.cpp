@@ -21,9 +21,13 @@ struct Refused {
   std::string why;
 };
 
-[[noreturn]] void refuse(const std::string& why) { throw Refused{why}; }
+[[noreturn]] void refuse(const std::string& why) {
+  throw Refused{why};
+}
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
 
 std::string sizeText(std::uintmax_t n) {
   if (n >= (1u << 20) && n % (1u << 20) == 0) return std::to_string(n >> 20) + " MiB";
@@ -177,8 +181,8 @@ void checkCompression(archive* a, const std::string& name, const Compression& co
 std::string readControlMember(std::string_view bytes, const std::string& name,
                               const Compression& compression, const DebRules& rules) {
   static const std::set<std::string, std::less<>> kScripts = {"preinst", "postinst", "prerm",
-                                                               "postrm", "config"};
-  static const std::set<std::string, std::less<>> kKnown = {"control", "md5sums", "conffiles",
+                                                              "postrm", "config"};
+  static const std::set<std::string, std::less<>> kKnown = {"control", "md5sums",  "conffiles",
                                                             "shlibs",  "triggers", "symbols"};
   Archive a = openTar(bytes, name);
   std::optional<std::string> control;
@@ -223,8 +227,7 @@ void readControl(const std::string& text, DebPackage& package) {
   auto paragraphs = parseControl(text, &error);
   if (!paragraphs) refuse("the control file cannot be read: " + error);
   if (paragraphs->size() != 1)
-    refuse("the control file holds " + std::to_string(paragraphs->size()) +
-           " paragraphs, not one");
+    refuse("the control file holds " + std::to_string(paragraphs->size()) + " paragraphs, not one");
   package.control = (*paragraphs)[0];
   auto field = [&](const char* name) -> std::string {
     const std::string* value = package.control.find(name);
@@ -239,7 +242,8 @@ void readControl(const std::string& text, DebPackage& package) {
   if (!parseDebianVersion(package.version, &error)) refuse("the control file's " + error);
   package.architecture = field("Architecture");
   if (package.architecture.find_first_of(" \t\n") != std::string::npos)
-    refuse("the control file's Architecture " + inQuotes(package.architecture) + " is not one word");
+    refuse("the control file's Architecture " + inQuotes(package.architecture) +
+           " is not one word");
   for (const char* relations : {"Depends", "Pre-Depends"}) {
     if (const std::string* value = package.control.find(relations)) {
       if (!parseRelations(*value, &error))
@@ -249,10 +253,10 @@ void readControl(const std::string& text, DebPackage& package) {
 }
 
 // The entries of data.tar, checked against the rules, into `package`.
-void readDataMember(std::string_view bytes, const std::string& name,
-                    const Compression& compression, const DebRules& rules, DebPackage& package) {
+void readDataMember(std::string_view bytes, const std::string& name, const Compression& compression,
+                    const DebRules& rules, DebPackage& package) {
   Archive a = openTar(bytes, name);
-  std::set<std::string, std::less<>> seen;  // every path so far
+  std::set<std::string, std::less<>> seen;        // every path so far
   std::set<std::string, std::less<>> notFolders;  // the paths of files and links so far
   std::uintmax_t total = 0;
   bool first = true;
@@ -280,14 +284,14 @@ void readDataMember(std::string_view bytes, const std::string& name,
       refuse(shown + ", which lies outside /" + rules.topFolder +
              " (a package of this kind installs under /" + rules.topFolder + " only)");
     if (seen.count(path)) refuse(shown + " twice");
-    if (path == rules.topFolder && type != AE_IFDIR)
-      refuse(shown + ", which must be a folder");
+    if (path == rules.topFolder && type != AE_IFDIR) refuse(shown + ", which must be a folder");
     // Nothing may be placed through a file or a link of the package.
     std::string parent;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
       parent += (i ? "/" : "") + parts[i];
       if (notFolders.count(parent))
-        refuse(shown + ", inside " + inQuotes(parent) + ", which the package makes a file or a link");
+        refuse(shown + ", inside " + inQuotes(parent) +
+               ", which the package makes a file or a link");
     }
     DebEntry out;
     out.path = path;
@@ -300,8 +304,7 @@ void readDataMember(std::string_view bytes, const std::string& name,
       out.kind = EntryKind::Symlink;
       const char* target = archive_entry_symlink(entry);
       out.data = target ? target : "";
-      if (out.data.empty() || hasControlCharacter(out.data) ||
-          out.data.size() > rules.maxPathBytes)
+      if (out.data.empty() || hasControlCharacter(out.data) || out.data.size() > rules.maxPathBytes)
         refuse(shown + ", a symbolic link without a usable target");
       if (out.data[0] == '/' || !staysInside(path, out.data, rules.topFolder))
         refuse(shown + ", a symbolic link to " + inQuotes(out.data) + ", outside /" +
@@ -319,12 +322,14 @@ void readDataMember(std::string_view bytes, const std::string& name,
         if (size > rules.maxDataBytes - total) refuse(tooMuch);
       }
       std::uintmax_t room = std::min(rules.maxFileBytes, rules.maxDataBytes - total);
-      out.data = readEntryData(a.get(), room, shown,
-                               rules.maxFileBytes <= rules.maxDataBytes - total ? tooLarge : tooMuch);
+      out.data =
+          readEntryData(a.get(), room, shown,
+                        rules.maxFileBytes <= rules.maxDataBytes - total ? tooLarge : tooMuch);
       total += out.data.size();
     } else {
-      refuse(shown + ", a device file, pipe or socket (a package of this kind holds files, "
-                     "folders and links)");
+      refuse(shown +
+             ", a device file, pipe or socket (a package of this kind holds files, "
+             "folders and links)");
     }
     // A file or link may not take the place of a folder that earlier entries are in.
     if (out.kind != EntryKind::Folder) {
@@ -356,9 +361,9 @@ DebPackage readPackage(std::string_view bytes, const DebRules& rules) {
     int status = archive_read_next_header(outer.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-      refuse(next == Next::Binary ? notDeb + ": " + archiveError(outer.get())
-                                  : "the package is damaged or cut short: " +
-                                        archiveError(outer.get()));
+      refuse(next == Next::Binary
+                 ? notDeb + ": " + archiveError(outer.get())
+                 : "the package is damaged or cut short: " + archiveError(outer.get()));
     }
     const char* raw = archive_entry_pathname(entry);
     std::string member = raw ? raw : "";
@@ -379,13 +384,15 @@ DebPackage readPackage(std::string_view bytes, const DebRules& rules) {
     } else if (next == Next::Control) {
       const Compression* c = compressionOf(member, "control.tar");
       if (!c)
-        refuse("the package's second member is " + inQuotes(member) + ", not control.tar[.gz|.xz|.zst]");
+        refuse("the package's second member is " + inQuotes(member) +
+               ", not control.tar[.gz|.xz|.zst]");
       readControl(readControlMember(data, member, *c, rules), package);
       next = Next::Data;
     } else if (next == Next::Data) {
       const Compression* c = compressionOf(member, "data.tar");
       if (!c)
-        refuse("the package's third member is " + inQuotes(member) + ", not data.tar[.gz|.xz|.zst]");
+        refuse("the package's third member is " + inQuotes(member) +
+               ", not data.tar[.gz|.xz|.zst]");
       readDataMember(data, member, *c, rules, package);
       next = Next::Done;
     } else {

@@ -40,10 +40,10 @@ struct DebEntry {
 };
 
 struct DebPackage {
-  ControlParagraph control;  // the control file's one paragraph
-  std::string name;          // its Package
-  std::string version;       // its Version
-  std::string architecture;  // its Architecture
+  ControlParagraph control;       // the control file's one paragraph
+  std::string name;               // its Package
+  std::string version;            // its Version
+  std::string architecture;       // its Architecture
   std::vector<DebEntry> entries;  // in archive order, each folder before what it holds
 };
 

@@ -45,13 +45,13 @@ TEST(DebArchive, ReadsTheControlFieldsAndTheEntriesInOrder) {
   EXPECT_EQ(*read.package->control.find("depends"), "mobilesubstrate, applist (>= 1.5)");
   std::vector<std::string> paths;
   for (const DebEntry& e : read.package->entries) paths.push_back(e.path);
-  EXPECT_EQ(paths, (std::vector<std::string>{
-                       "Library", "Library/MobileSubstrate",
-                       "Library/MobileSubstrate/DynamicLibraries",
-                       "Library/MobileSubstrate/DynamicLibraries/Tweak.dylib",
-                       "Library/MobileSubstrate/DynamicLibraries/Tweak.plist",
-                       "Library/PreferenceLoader", "Library/PreferenceLoader/Preferences",
-                       "Library/PreferenceLoader/Preferences/Tweak.plist"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{
+                "Library", "Library/MobileSubstrate", "Library/MobileSubstrate/DynamicLibraries",
+                "Library/MobileSubstrate/DynamicLibraries/Tweak.dylib",
+                "Library/MobileSubstrate/DynamicLibraries/Tweak.plist", "Library/PreferenceLoader",
+                "Library/PreferenceLoader/Preferences",
+                "Library/PreferenceLoader/Preferences/Tweak.plist"}));
   const DebEntry& library = read.package->entries[3];
   EXPECT_EQ(library.kind, EntryKind::File);
   EXPECT_EQ(library.data, "library v1");
@@ -63,16 +63,16 @@ TEST(DebArchive, ReadsTheControlFieldsAndTheEntriesInOrder) {
 TEST(DebArchive, ReadsEveryCompressionDpkgDebWrites) {
   for (int filter : {ARCHIVE_FILTER_NONE, ARCHIVE_FILTER_GZIP, ARCHIVE_FILTER_XZ,
                      ARCHIVE_FILTER_ZSTD, ARCHIVE_FILTER_BZIP2}) {
-    const char* suffix = filter == ARCHIVE_FILTER_NONE    ? ""
-                         : filter == ARCHIVE_FILTER_GZIP  ? ".gz"
-                         : filter == ARCHIVE_FILTER_XZ    ? ".xz"
-                         : filter == ARCHIVE_FILTER_ZSTD  ? ".zst"
-                                                          : ".bz2";
-    std::string deb = arArchive(
-        {{"debian-binary", "2.0\n"},
-         {std::string("control.tar") + suffix,
-          tarArchive({{"./control", 'f', controlFile()}}, filter)},
-         {std::string("data.tar") + suffix, tarArchive(tweakFiles(), filter)}});
+    const char* suffix = filter == ARCHIVE_FILTER_NONE   ? ""
+                         : filter == ARCHIVE_FILTER_GZIP ? ".gz"
+                         : filter == ARCHIVE_FILTER_XZ   ? ".xz"
+                         : filter == ARCHIVE_FILTER_ZSTD ? ".zst"
+                                                         : ".bz2";
+    std::string deb =
+        arArchive({{"debian-binary", "2.0\n"},
+                   {std::string("control.tar") + suffix,
+                    tarArchive({{"./control", 'f', controlFile()}}, filter)},
+                   {std::string("data.tar") + suffix, tarArchive(tweakFiles(), filter)}});
     DebRead read = readDebBytes(deb);
     EXPECT_TRUE(read.package) << suffix << ": " << read.error;
   }
@@ -104,29 +104,29 @@ TEST(DebArchive, RefusesWhatIsNoArchive) {
 TEST(DebArchive, RefusesAWrongOrderOrFormat) {
   std::string control = tarArchive({{"./control", 'f', controlFile()}});
   std::string data = tarArchive(tweakFiles());
-  EXPECT_TRUE(has(refusal(arArchive({{"control.tar.gz", control}, {"data.tar.gz", data}}))
-                , "its first member is \"control.tar.gz\""));
-  EXPECT_TRUE(has(refusal(arArchive({{"debian-binary", "3.0\n"},
-                               {"control.tar.gz", control},
-                               {"data.tar.gz", data}}))
-                , "debian-binary says \"3.0\""));
-  EXPECT_TRUE(has(refusal(arArchive({{"debian-binary", "2.0\n"}, {"data.tar.gz", data}}))
-                , "not control.tar"));
-  EXPECT_TRUE(has(refusal(arArchive({{"debian-binary", "2.0\n"}, {"control.tar.gz", control}}))
-                , "no data.tar"));
+  EXPECT_TRUE(has(refusal(arArchive({{"control.tar.gz", control}, {"data.tar.gz", data}})),
+                  "its first member is \"control.tar.gz\""));
+  EXPECT_TRUE(
+      has(refusal(arArchive(
+              {{"debian-binary", "3.0\n"}, {"control.tar.gz", control}, {"data.tar.gz", data}})),
+          "debian-binary says \"3.0\""));
+  EXPECT_TRUE(has(refusal(arArchive({{"debian-binary", "2.0\n"}, {"data.tar.gz", data}})),
+                  "not control.tar"));
+  EXPECT_TRUE(has(refusal(arArchive({{"debian-binary", "2.0\n"}, {"control.tar.gz", control}})),
+                  "no data.tar"));
   EXPECT_TRUE(has(refusal(arArchive({{"debian-binary", "2.0\n"},
-                               {"control.tar.gz", control},
-                               {"data.tar.gz", data},
-                               {"extra", "x"}}))
-                , "\"extra\" after data.tar"));
+                                     {"control.tar.gz", control},
+                                     {"data.tar.gz", data},
+                                     {"extra", "x"}})),
+                  "\"extra\" after data.tar"));
+  EXPECT_TRUE(
+      has(refusal(arArchive(
+              {{"debian-binary", "2.0\n"}, {"control.tar.xz", control}, {"data.tar.gz", data}})),
+          "not compressed as its name says"));
   EXPECT_TRUE(has(refusal(arArchive({{"debian-binary", "2.0\n"},
-                               {"control.tar.xz", control},
-                               {"data.tar.gz", data}}))
-                , "not compressed as its name says"));
-  EXPECT_TRUE(has(refusal(arArchive({{"debian-binary", "2.0\n"},
-                               {"control.tar.gz", "not a tar at all"},
-                               {"data.tar.gz", data}}))
-                , "control.tar.gz is not a tar archive"));
+                                     {"control.tar.gz", "not a tar at all"},
+                                     {"data.tar.gz", data}})),
+                  "control.tar.gz is not a tar archive"));
 }
 
 TEST(DebArchive, RefusesEveryCutOfAGoodPackage) {
@@ -150,10 +150,11 @@ TEST(DebArchive, RefusesBadControlFiles) {
   EXPECT_TRUE(has(withControl("Version: 1.0\nArchitecture: amd64\n"), "no Package field"));
   EXPECT_TRUE(has(withControl(controlFile("Net_Example")), "is no package name"));
   EXPECT_TRUE(has(withControl(controlFile("net.example.tweak", "one")), "must start with a digit"));
-  EXPECT_TRUE(has(withControl("Package: a.b\nVersion: 1\nArchitecture: amd64\n\nPackage: c.d\n")
-                , "2 paragraphs"));
-  EXPECT_TRUE(has(withControl(controlFile("net.example.tweak", "1.0", "amd64", "Depends: (>= 1)\n"))
-                , "Depends cannot be read"));
+  EXPECT_TRUE(has(withControl("Package: a.b\nVersion: 1\nArchitecture: amd64\n\nPackage: c.d\n"),
+                  "2 paragraphs"));
+  EXPECT_TRUE(
+      has(withControl(controlFile("net.example.tweak", "1.0", "amd64", "Depends: (>= 1)\n")),
+          "Depends cannot be read"));
   EXPECT_TRUE(has(withControl("Package: a.b\nArchitecture: amd64\n"), "no Version field"));
   EXPECT_TRUE(has(withControl("Package a.b\n"), "line 1 is no \"Field: value\" line"));
 }
@@ -161,14 +162,15 @@ TEST(DebArchive, RefusesBadControlFiles) {
 TEST(DebArchive, RefusesMaintainerScriptsAndUnknownControlFiles) {
   std::string data = tarArchive(tweakFiles());
   auto withControlMember = [&](const std::vector<TarItem>& items) {
-    return refusal(arArchive(
-        {{"debian-binary", "2.0\n"}, {"control.tar.gz", tarArchive(items)}, {"data.tar.gz", data}}));
+    return refusal(arArchive({{"debian-binary", "2.0\n"},
+                              {"control.tar.gz", tarArchive(items)},
+                              {"data.tar.gz", data}}));
   };
   EXPECT_TRUE(has(withControlMember({{"./control", 'f', controlFile()},
-                               {"./postinst", 'f', "#!/bin/sh\nrm -rf /\n", 0755}})
-                , "a postinst script: this phone's package manager runs no maintainer scripts"));
-  EXPECT_TRUE(has(withControlMember({{"./control", 'f', controlFile()}, {"./notes", 'f', "x"}})
-                , "no known control file"));
+                                     {"./postinst", 'f', "#!/bin/sh\nrm -rf /\n", 0755}}),
+                  "a postinst script: this phone's package manager runs no maintainer scripts"));
+  EXPECT_TRUE(has(withControlMember({{"./control", 'f', controlFile()}, {"./notes", 'f', "x"}}),
+                  "no known control file"));
   EXPECT_TRUE(has(withControlMember({{"./md5sums", 'f', ""}}), "holds no control file"));
   EXPECT_TRUE(has(withControlMember({{"./control", 'l', "/etc/passwd"}}), "not a control file"));
 }
@@ -178,18 +180,16 @@ TEST(DebArchive, RefusesAbsolutePaths) {
   auto files = tweakFiles();
   files.push_back({"/etc/passwd", 'f', "root::0:0::/:/bin/sh\n"});
   std::string why = dataRefusal(files);
-  EXPECT_TRUE(has(why, "data.tar.gz holds \"/etc/passwd\", an absolute path"))
-      << why;
+  EXPECT_TRUE(has(why, "data.tar.gz holds \"/etc/passwd\", an absolute path")) << why;
 }
 
 TEST(DebArchive, RefusesDotDot) {
-  for (const char* path : {"./Library/../../etc/passwd", "./../outside", "Library/a/../../x",
-                           "./Library/.."}) {
+  for (const char* path :
+       {"./Library/../../etc/passwd", "./../outside", "Library/a/../../x", "./Library/.."}) {
     auto files = tweakFiles();
     files.push_back({path, 'f', "x"});
     std::string why = dataRefusal(files);
-    EXPECT_TRUE(has(why, "\"..\" would leave the package's folder"))
-        << path << ": " << why;
+    EXPECT_TRUE(has(why, "\"..\" would leave the package's folder")) << path << ": " << why;
   }
 }
 
@@ -205,8 +205,8 @@ TEST(DebArchive, RefusesPathsOutsideLibrary) {
 }
 
 TEST(DebArchive, RefusesLinksOutOfTheFolder) {
-  for (const char* target : {"/etc/passwd", "../../etc", "../..", "..", "../var/mobile",
-                             "a/../../../x"}) {
+  for (const char* target :
+       {"/etc/passwd", "../../etc", "../..", "..", "../var/mobile", "a/../../../x"}) {
     auto files = tweakFiles();
     files.push_back({"./Library/Escape", 'l', target});
     std::string why = dataRefusal(files);
@@ -229,7 +229,8 @@ TEST(DebArchive, RefusesPathsThroughTheirOwnLinksAndFiles) {
 
 TEST(DebArchive, RefusesHardLinksAndDeviceFiles) {
   auto files = tweakFiles();
-  files.push_back({"./Library/Hard", 'h', "./Library/MobileSubstrate/DynamicLibraries/Tweak.dylib"});
+  files.push_back(
+      {"./Library/Hard", 'h', "./Library/MobileSubstrate/DynamicLibraries/Tweak.dylib"});
   EXPECT_TRUE(has(dataRefusal(files), "a hard link"));
   files = tweakFiles();
   files.push_back({"./Library/tty", 'c', ""});

@@ -45,7 +45,10 @@ inline std::string tarArchive(const std::vector<TarItem>& items, int filter = AR
     archive_entry_set_perm(e, item.mode);
     archive_entry_set_mtime(e, 1700000000, 0);
     switch (item.type) {
-      case 'd': archive_entry_set_filetype(e, AE_IFDIR); archive_entry_set_perm(e, 0755); break;
+      case 'd':
+        archive_entry_set_filetype(e, AE_IFDIR);
+        archive_entry_set_perm(e, 0755);
+        break;
       case 'l':
         archive_entry_set_filetype(e, AE_IFLNK);
         archive_entry_set_symlink(e, item.data.c_str());
@@ -54,7 +57,10 @@ inline std::string tarArchive(const std::vector<TarItem>& items, int filter = AR
         archive_entry_set_filetype(e, AE_IFREG);
         archive_entry_set_hardlink(e, item.data.c_str());
         break;
-      case 'c': archive_entry_set_filetype(e, AE_IFCHR); archive_entry_set_rdev(e, 0x0101); break;
+      case 'c':
+        archive_entry_set_filetype(e, AE_IFCHR);
+        archive_entry_set_rdev(e, 0x0101);
+        break;
       default:
         archive_entry_set_filetype(e, AE_IFREG);
         archive_entry_set_size(e, static_cast<la_int64_t>(item.data.size()));
@@ -110,15 +116,16 @@ inline std::string controlFile(const std::string& name = "net.example.tweak",
 
 // The files of a small tweak: an extension, its filter, and a settings entry.
 inline std::vector<TarItem> tweakFiles(const std::string& marker = "v1") {
-  return {{"./", 'd'},
-          {"./Library/", 'd'},
-          {"./Library/MobileSubstrate/", 'd'},
-          {"./Library/MobileSubstrate/DynamicLibraries/", 'd'},
-          {"./Library/MobileSubstrate/DynamicLibraries/Tweak.dylib", 'f', "library " + marker, 0755},
-          {"./Library/MobileSubstrate/DynamicLibraries/Tweak.plist", 'f', "filter " + marker},
-          {"./Library/PreferenceLoader/", 'd'},
-          {"./Library/PreferenceLoader/Preferences/", 'd'},
-          {"./Library/PreferenceLoader/Preferences/Tweak.plist", 'f', "entry " + marker}};
+  return {
+      {"./", 'd'},
+      {"./Library/", 'd'},
+      {"./Library/MobileSubstrate/", 'd'},
+      {"./Library/MobileSubstrate/DynamicLibraries/", 'd'},
+      {"./Library/MobileSubstrate/DynamicLibraries/Tweak.dylib", 'f', "library " + marker, 0755},
+      {"./Library/MobileSubstrate/DynamicLibraries/Tweak.plist", 'f', "filter " + marker},
+      {"./Library/PreferenceLoader/", 'd'},
+      {"./Library/PreferenceLoader/Preferences/", 'd'},
+      {"./Library/PreferenceLoader/Preferences/Tweak.plist", 'f', "entry " + marker}};
 }
 
 // A whole package: debian-binary, control.tar.gz with `control`, data.tar.gz with `files`.

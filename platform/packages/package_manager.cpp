@@ -19,7 +19,9 @@ PackageChange refused(const std::string& why) {
   return change;
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 // The parts of a relative path.
 std::vector<std::string> parts(const std::string& path) {
@@ -136,7 +138,8 @@ std::vector<InstalledPackage> PackageManager::installed(std::string* error) cons
     const std::string* version = p.find("Version");
     const std::string* status = p.find("Status");
     if (!name || !isPackageName(*name) || !version || !status)
-      return fail(std::string("/") + kStatusFile + ": a paragraph without Package, Version or Status");
+      return fail(std::string("/") + kStatusFile +
+                  ": a paragraph without Package, Version or Status");
     if (*status != "install ok installed") continue;
     InstalledPackage package;
     package.control = p;

@@ -71,8 +71,8 @@ class PackageManagerTest : public ::testing::Test {
   // Every path under the root with its kind and contents, to see that nothing changed.
   std::map<std::string, std::string> snapshot() {
     std::map<std::string, std::string> out;
-    for (auto it = fs::recursive_directory_iterator(root_); it != fs::recursive_directory_iterator();
-         ++it) {
+    for (auto it = fs::recursive_directory_iterator(root_);
+         it != fs::recursive_directory_iterator(); ++it) {
       std::string relative = fs::relative(it->path(), root_).string();
       if (it->is_symlink())
         out[relative] = "link to " + fs::read_symlink(it->path()).string();
@@ -123,7 +123,8 @@ TEST_F(PackageManagerTest, RemovesTheFilesButKeepsTheSettingsAndTheSystemFolders
   EXPECT_FALSE(fs::exists(root_ / "Library/PreferenceLoader/Preferences/Tweak.plist"));
   EXPECT_TRUE(fs::is_directory(root_ / "Library/PreferenceLoader/Preferences"))
       << "the system's folders stay";
-  EXPECT_EQ(read("Library/MobileSubstrate/DynamicLibraries/Other.dylib"), "another tweak's library");
+  EXPECT_EQ(read("Library/MobileSubstrate/DynamicLibraries/Other.dylib"),
+            "another tweak's library");
   EXPECT_EQ(read(kSettings), "the user's settings");
   EXPECT_TRUE(manager().installed().empty());
   EXPECT_FALSE(fs::exists(root_ / "var/lib/dpkg/info/net.example.tweak.list"));
@@ -207,7 +208,8 @@ TEST_F(PackageManagerTest, RefusesAnotherArchitectureOrAnUnmetDependencyAndChang
 TEST_F(PackageManagerTest, RefusesToWriteThroughTheDevicesLinksOrOverItsFolders) {
   fs::create_directories(root_ / "Library/MobileSubstrate");
   fs::create_directories(root_ / "outside");
-  fs::create_directory_symlink(root_ / "outside", root_ / "Library/MobileSubstrate/DynamicLibraries");
+  fs::create_directory_symlink(root_ / "outside",
+                               root_ / "Library/MobileSubstrate/DynamicLibraries");
   auto before = snapshot();
   PackageChange through = manager().install(packageOf(controlFile(), tweakFiles()));
   EXPECT_EQ(through.error,
@@ -229,7 +231,8 @@ TEST_F(PackageManagerTest, RefusesToWriteThroughTheDevicesLinksOrOverItsFolders)
 TEST_F(PackageManagerTest, RefusesAFileOfAnotherPackage) {
   ASSERT_EQ(manager().install(packageOf(controlFile(), tweakFiles())).error, "");
   auto before = snapshot();
-  PackageChange other = manager().install(packageOf(controlFile("net.example.other"), tweakFiles()));
+  PackageChange other =
+      manager().install(packageOf(controlFile("net.example.other"), tweakFiles()));
   EXPECT_EQ(other.error,
             "/Library/MobileSubstrate/DynamicLibraries/Tweak.dylib belongs to the installed "
             "package net.example.tweak");
@@ -263,10 +266,11 @@ TEST_F(PackageManagerTest, ReadsDamagedRecordsAsAnErrorAndTouchesNothingOutsideT
   EXPECT_EQ(error,
             "/var/lib/dpkg/info/net.example.tweak.list holds \"/../../etc/passwd\", no plain "
             "device path");
-  EXPECT_TRUE(has(manager().remove("net.example.tweak").error, "the package records cannot be read"));
+  EXPECT_TRUE(
+      has(manager().remove("net.example.tweak").error, "the package records cannot be read"));
   write("var/lib/dpkg/status", "not a status file\n");
-  EXPECT_TRUE(has(manager().install(packageOf(controlFile(), tweakFiles())).error, 
-                "/var/lib/dpkg/status: line 1"));
+  EXPECT_TRUE(has(manager().install(packageOf(controlFile(), tweakFiles())).error,
+                  "/var/lib/dpkg/status: line 1"));
 }
 
 }  // namespace
