@@ -37,6 +37,15 @@ tarrow8_install_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# The Debian package the build made in BUILD_DIR/bin (the newest, should an older version's be
+# there too); prints its path, or says what is missing and fails.
+tarrow8_deb() {
+  local deb
+  deb="$(ls -t "$1"/bin/Tarrow8_*.deb 2>/dev/null | head -n 1)"
+  [ -n "$deb" ] || { echo "No Tarrow8_*.deb in $1/bin: the build did not make the package" >&2; exit 1; }
+  echo "$deb"
+}
+
 # Configures and builds into build/ (or build-asan/ with "asan"); prints the folder.
 tarrow8_build() {
   local kind="${1:-plain}" dir="$TARROW8_ROOT/build" extra=()

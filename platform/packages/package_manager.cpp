@@ -273,6 +273,8 @@ PackageChange PackageManager::install(const DebPackage& package) {
   }
   for (const DebEntry& entry : package.entries) {
     std::string device = "/" + entry.path;
+    // The reader refuses such paths; nothing is written outside the root should one get here.
+    if (!plainDevicePath(device)) return refused(inQuotes(device) + " is no plain device path");
     auto owner = owners.find(device);
     if (owner != owners.end() && entry.kind != EntryKind::Folder)
       return refused(device + " belongs to the installed package " + owner->second);

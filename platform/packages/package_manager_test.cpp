@@ -218,6 +218,15 @@ TEST_F(PackageManagerTest, RefusesToWriteThroughTheDevicesLinksOrOverItsFolders)
   EXPECT_EQ(snapshot(), before);
   EXPECT_TRUE(fs::is_empty(root_ / "outside"));
 
+  // A package that lists only its files: the link is on the way to one of them.
+  PackageChange onTheWay = manager().install(packageOf(
+      controlFile(), {{"./Library/MobileSubstrate/DynamicLibraries/Tweak.dylib", 'f', "x"}}));
+  EXPECT_EQ(onTheWay.error,
+            "/Library/MobileSubstrate/DynamicLibraries on the device is a link or a file, and the "
+            "package puts /Library/MobileSubstrate/DynamicLibraries/Tweak.dylib inside it");
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_TRUE(fs::is_empty(root_ / "outside"));
+
   fs::remove(root_ / "Library/MobileSubstrate/DynamicLibraries");
   fs::create_directories(root_ / "Library/PreferenceLoader/Preferences/Tweak.plist");
   before = snapshot();
