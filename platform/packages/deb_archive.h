@@ -53,7 +53,9 @@ struct DebRead {
   std::string error;
 };
 
+// Reads the package in `file` (refused without reading it when larger than the rules allow).
 DebRead readDeb(const std::filesystem::path& file, const DebRules& rules = {});
+// Reads the package whose bytes are `bytes`.
 DebRead readDebBytes(std::string_view bytes, const DebRules& rules = {});
 
 }  // namespace platform::packages
