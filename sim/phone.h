@@ -165,7 +165,8 @@ class Phone {
   // Puts the Settings app on screen while the user is in it and the phone is unlocked, and
   // takes it off otherwise (a lock, a relaunch, another application coming up).
   void placeSettingsApp();
-  // Puts `file` into the device root without relaunching anything (phone_packages.cpp).
+  // Puts `file` into the device root without relaunching anything (phone_packages.cpp); when it
+  // is the phone's `own` package, the extension library of the options then goes over its own.
   std::string putPackage(const std::filesystem::path& file, bool own, std::string* done);
   // After a change of packages: ends the Settings app and resprings, when SpringBoard runs.
   void relaunchAfterPackages(std::string* done);
