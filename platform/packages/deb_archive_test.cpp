@@ -262,6 +262,16 @@ TEST(DebArchive, RefusesAMemberThatClaimsMoreThanItHolds) {
                                {"data.tar", data}});
   std::string why = refusal(deb);
   EXPECT_TRUE(has(why, "larger than the 128 MiB")) << why;
+  // A folder whose header claims 8 GiB: a folder holds no data, none is unpacked or skipped.
+  data = testing::tarClaiming("./Library/Folder/", "", 077777777777ull, '5');
+  deb = arArchive({{"debian-binary", "2.0\n"},
+                   {"control.tar.gz", tarArchive({{"./control", 'f', controlFile()}})},
+                   {"data.tar", data}});
+  DebRead folder = readDebBytes(deb);
+  ASSERT_TRUE(folder.package) << folder.error;
+  ASSERT_EQ(folder.package->entries.size(), 1u);
+  EXPECT_EQ(folder.package->entries[0].kind, EntryKind::Folder);
+  EXPECT_EQ(folder.package->entries[0].data, "");
   // Claimed within the limit but not there: cut short.
   data = testing::tarClaiming("./Library/Short", "tiny", 4096);
   deb = arArchive({{"debian-binary", "2.0\n"},

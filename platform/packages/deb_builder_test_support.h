@@ -135,10 +135,12 @@ inline std::string debOf(const std::string& control, const std::vector<TarItem>&
                     {"data.tar.gz", tarArchive(files)}});
 }
 
-// An uncompressed tar of one file whose header claims `claimed` bytes while it holds `data`.
+// An uncompressed tar of one file whose header claims `claimed` bytes while it holds `data`;
+// with `typeflag` ('5': a folder) the entry is of that tar type instead.
 inline std::string tarClaiming(const std::string& path, const std::string& data,
-                               std::uint64_t claimed) {
+                               std::uint64_t claimed, char typeflag = '0') {
   std::string tar = tarArchive({{path, 'f', data}}, ARCHIVE_FILTER_NONE);
+  tar[156] = typeflag;
   // The size field: 11 octal digits and a NUL at offset 124; the checksum at 148 is the sum of
   // the header's bytes with its own field taken as spaces.
   char size[13];
