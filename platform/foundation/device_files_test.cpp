@@ -1,5 +1,5 @@
 // Foundation's byte-level file calls on the device: NSData read from and written to device
-// paths, and NSFileManager's test for something at a path.
+// paths, and NSFileManager's test for something at a path, its attributes, moves and removals.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "platform/foundation/nsdata.h"
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsfilemanager.h"
+#include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsstring.h"
 #include "platform/foundation/read_only_folders.h"
 #include "platform/objc/class_builder.h"
@@ -146,6 +147,68 @@ TEST_F(DeviceFilesTest, FileManagerSeesAnythingAtAPathThroughLinks) {
   EXPECT_EQ(exists("/var/mobile/dangling"), NO);
   EXPECT_EQ(exists("/var/mobile/missing"), NO);
   EXPECT_EQ(exists("relative"), NO);
+}
+
+TEST_F(DeviceFilesTest, FileManagerTellsTheSizeAndKindOfWhatIsThere) {
+  put("var/mobile/file", "12345");
+  fs::create_directory(root_ / "var/mobile/folder");
+  fs::create_symlink(root_ / "var/mobile/file", root_ / "var/mobile/link");
+  struct Case {
+    const char* path;
+    long long size;
+    const char* type;  // null: no attributes
+  } cases[] = {
+      {"/var/mobile/file", 5, kNSFileTypeRegular},
+      {"/var/mobile/link", 5, kNSFileTypeRegular},
+      {"/var/mobile/folder", 0, kNSFileTypeDirectory},
+      {"/var/mobile/missing", 0, nullptr},
+  };
+  id manager = sel::defaultManager(reinterpret_cast<id>(NSFileManagerClass()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    id error = manager;  // any object: the call sets it to nil
+    id attributes = sel::attributesOfItemAtPath_error(manager, nsstring(c.path), &error);
+    EXPECT_EQ(error, nil);
+    if (!c.type) {
+      EXPECT_EQ(attributes, nil);
+      continue;
+    }
+    ASSERT_NE(attributes, nil);
+    EXPECT_EQ(sel::longLongValue(objectForKey(attributes, kNSFileSize)), c.size);
+    EXPECT_EQ(utf8(objectForKey(attributes, kNSFileType)), c.type);
+  }
+}
+
+TEST_F(DeviceFilesTest, FileManagerMovesAndRemovesOnlyWhatItMay) {
+  id manager = sel::defaultManager(reinterpret_cast<id>(NSFileManagerClass()));
+  auto move = [&](const char* from, const char* to) {
+    return sel::moveItemAtPath_toPath_error(manager, nsstring(from), nsstring(to), nullptr);
+  };
+  auto remove = [&](const char* path) {
+    return sel::removeItemAtPath_error(manager, nsstring(path), nullptr);
+  };
+  put("var/mobile/a", "a");
+  put("var/mobile/b", "b");
+  EXPECT_EQ(move("/var/mobile/a", "/var/mobile/b"), NO) << "the target is there already";
+  EXPECT_EQ(move("/var/mobile/missing", "/var/mobile/c"), NO);
+  EXPECT_EQ(move("/var/mobile/a", "/var/mobile/c"), YES);
+  EXPECT_FALSE(fs::exists(root_ / "var/mobile/a"));
+  EXPECT_EQ(contentsOf("var/mobile/c"), "a");
+
+  fs::create_directories(root_ / "var/mobile/locked");
+  put("var/mobile/locked/x", "x");
+  setFolderReadOnly(root_ / "var/mobile/locked", true);
+  EXPECT_EQ(remove("/var/mobile/locked/x"), NO);
+  EXPECT_EQ(move("/var/mobile/locked/x", "/var/mobile/x"), NO);
+  EXPECT_EQ(move("/var/mobile/b", "/var/mobile/locked/b"), NO);
+  EXPECT_EQ(contentsOf("var/mobile/locked/x"), "x");
+  setFolderReadOnly(root_ / "var/mobile/locked", false);
+
+  EXPECT_EQ(remove("/var/mobile/c"), YES);
+  EXPECT_EQ(remove("/var/mobile/c"), NO) << "nothing is there any more";
+  EXPECT_EQ(remove("/var/mobile/locked"), YES) << "a folder goes with what it holds";
+  EXPECT_FALSE(fs::exists(root_ / "var/mobile/locked"));
+  EXPECT_EQ(contentsOf("var/mobile/b"), "b");
 }
 
 }  // namespace
