@@ -72,8 +72,9 @@ id cellForRow(id self, SEL cmd, id table, id indexPath) {
   id cell =
       platform::objc::callSaved(inherited(ps::tableView_cellForRowAtIndexPath),
                                 ps::tableView_cellForRowAtIndexPath, self, cmd, table, indexPath);
+  // Only "Enabled" (the first row of the first section) is red.
   if (sel::isKindOfClass(cell, reinterpret_cast<Class>(paneClass("PSSwitchTableCell"))) &&
-      sel::row(indexPath) == 0) {
+      sel::row(indexPath) == 0 && sel::section(indexPath) == 0) {
     ps::setOnTintColor(ps::control(cell), ps::redColor(paneClass("UIColor")));
   }
   return cell;

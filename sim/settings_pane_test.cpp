@@ -205,6 +205,7 @@ TEST_F(SettingsPaneTest, EveryRowWritesItsKeyTellsTheExtensionAndPromptsOnlyWher
       {"manualRemoval", false, {"NSAppWhiteList"}},
       {kInclude, true, {"NSAppWhiteList"}},
       {kAllApps, false, {"NSAppBlackList"}},
+      {"keepAcrossRespring", false, {"NSAppWhiteList"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -245,7 +246,7 @@ TEST_F(SettingsPaneTest, NoPostsNothingAndYesRelaunchesSpringBoardOnceWithTheFil
   EXPECT_EQ(phone_->launchCount(), 3);
 }
 
-TEST_F(SettingsPaneTest, OnlyTheSwitchInRowZeroIsRed) {
+TEST_F(SettingsPaneTest, OnlyTheSwitchInTheFirstRowIsRed) {
   openPane();
   prefs::PaneShot pane;
   ASSERT_EQ(app().pane(&pane), "");
@@ -253,9 +254,10 @@ TEST_F(SettingsPaneTest, OnlyTheSwitchInRowZeroIsRed) {
   for (const auto& r : pane.rows) {
     if (r.kind != prefs::RowKind::Switch) continue;
     ++switches;
-    EXPECT_EQ(r.tint, r.row == 0 ? prefs::SwitchTint::Red : prefs::SwitchTint::Default) << r.key;
+    bool first = r.row == 0 && r.section == 0;
+    EXPECT_EQ(r.tint, first ? prefs::SwitchTint::Red : prefs::SwitchTint::Default) << r.key;
   }
-  EXPECT_EQ(switches, 8);
+  EXPECT_EQ(switches, 9) << "the eight of the first section, and Keep After Respring";
 }
 
 TEST_F(SettingsPaneTest, AWriteKeepsAnotherWritersKeysWhileTheRowsShowTheLastLoadUntilShownAgain) {

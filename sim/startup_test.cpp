@@ -29,7 +29,7 @@ constexpr const char* kUnreadableFile =
     "/var/mobile/Library/Preferences/net.vornel.tarrow8.plist.unreadable";
 constexpr const char* kPreferencesFolder = "/var/mobile/Library/Preferences";
 
-// The eight settings keys, each with its flag's initial value in the sense of the file.
+// The nine settings keys, each with its flag's initial value in the sense of the file.
 const std::pair<const char*, bool> kSettingsKeys[] = {
     {"enabled", true},
     {"mirrorNotificationCenter", false},
@@ -39,6 +39,7 @@ const std::pair<const char*, bool> kSettingsKeys[] = {
     {"saveForNotificationCenter", true},
     {"manualRemoval", false},
     {"enableAllApps", true},
+    {"keepAcrossRespring", false},
 };
 
 // Every flag as a freshly loaded extension holds it before any settings file is read.

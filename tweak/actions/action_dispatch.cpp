@@ -9,6 +9,7 @@
 #include "tweak/actions/reminder_editor.h"
 #include "tweak/actions/row_key.h"
 #include "tweak/lockscreen/removal.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/reminderslist/reminders_window.h"
 #include "tweak/state/entries.h"
 #include "tweak/state/exception_log.h"
@@ -42,6 +43,7 @@ void toggleLockScreen(id bulletin, id bulletinID) {
   Strong entry = makeKeptItemEntry(item);
   sel::removeObject(removedBulletinIDs, bulletinID);
   sel::setObject_forKey(keptItems, entry, bulletinID);
+  storesChanged();
   if (flags.deviceLocked && listController)
     sb::updateModelAndViewForAdditionOfItem(listController, item);
 }

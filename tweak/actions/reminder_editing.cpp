@@ -7,6 +7,7 @@
 #include "tweak/actions/reminder_editor.h"
 #include "tweak/actions/reminder_firing.h"
 #include "tweak/actions/row_key.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/state/entries.h"
 #include "tweak/state/globals.h"
 #include "tweak/state/ivars.h"
@@ -52,6 +53,7 @@ void applyReminderChoice(id bulletin, long index, id table) {
   } else {
     return;
   }
+  storesChanged();
   reschedule(table);
 }
 

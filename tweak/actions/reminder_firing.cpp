@@ -7,6 +7,7 @@
 #include "platform/foundation/nsdate.h"
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsstring.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/startup/observers.h"
 #include "tweak/state/entries.h"
 #include "tweak/state/exception_log.h"
@@ -100,6 +101,7 @@ void reminderTimerFired(id self, SEL, id) {
   // under it; the entries leave the store only after every one has been published.
   for (const auto& [key, entry] : due) fire(entry);
   for (const auto& [key, entry] : due) sel::removeObjectForKey(reminders, key);
+  if (!due.empty()) storesChanged();
   if (!next) return;
   id wakeAt = sel::dateByAddingTimeInterval(next, kTimerDelay);
   reminderTimer = Strong::adopt(sel::initWithFireDate_serviceIdentifier_target_selector_userInfo(

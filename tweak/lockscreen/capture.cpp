@@ -3,6 +3,7 @@
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsstring.h"
 #include "tweak/lockscreen/capture_filter.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/state/entries.h"
 #include "tweak/state/globals.h"
 #include "tweak/state/ivars.h"
@@ -44,11 +45,13 @@ void captureAddedItem(id self, SEL cmd, id item) {
       !sb::wantsFullscreenPresentation(bulletin) && passesCaptureFilter(sb::sectionID(bulletin));
   if (!kept) {
     sel::removeObjectForKey(keptItems, bulletinID);
+    storesChanged();
     return;
   }
   if (sel::objectForKey(keptItems, bulletinID)) return;  // the first captured item stays
   Strong copy = Strong::adopt(sel::copy(item));
   sel::setObject_forKey(keptItems, makeKeptItemEntry(copy), bulletinID);
+  storesChanged();
 }
 
 void deliverBulletin(id self, SEL cmd, id observer, id bulletin, unsigned long feed, BOOL play,

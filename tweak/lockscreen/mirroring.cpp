@@ -5,6 +5,7 @@
 #include "platform/foundation/nsset.h"
 #include "tweak/lockscreen/capture_filter.h"
 #include "tweak/lockscreen/removal.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/state/entries.h"
 #include "tweak/state/exception_log.h"
 #include "tweak/state/globals.h"
@@ -50,6 +51,7 @@ void notificationCenterAddBulletin(id self, SEL cmd, id info, id section, unsign
                                                bulletin, sb::firstValidObserver(bulletin));
     Strong owned = Strong::adopt(item);
     sel::setObject_forKey(keptItems, makeKeptItemEntry(owned), bulletinID);
+    storesChanged();
   } catch (const NSException& e) {
     logException(kAddMessage, kAddLine, e);
   }
@@ -62,6 +64,7 @@ void notificationCenterRemoveBulletin(id self, SEL cmd, id info, id section) {
   try {
     Strong bulletinID = sb::bulletinID(sb::representedBulletin(info));
     sel::removeObject(removedBulletinIDs, bulletinID);
+    storesChanged();
     if (systemRemovalInForce()) dropKeptEntry(bulletinID);
   } catch (const NSException& e) {
     logException(kRemoveMessage, kRemoveLine, e);

@@ -4,6 +4,7 @@
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsset.h"
 #include "platform/foundation/nsstring.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/state/entries.h"
 #include "tweak/state/exception_log.h"
 #include "tweak/state/globals.h"
@@ -32,6 +33,7 @@ void forgetAsRemoved(id bulletinID) {
   Strong held = bulletinID;
   sel::removeObjectForKey(keptItems, held);
   sel::addObject(removedBulletinIDs, held);
+  storesChanged();
 }
 
 }  // namespace
@@ -41,6 +43,7 @@ void dropKeptEntry(id bulletinID) {
   Strong entry = sel::objectForKey(keptItems, held);
   if (!entry) return;
   sel::removeObjectForKey(keptItems, held);
+  storesChanged();
   // While unlocked the lock-screen list is hidden, not empty: the row put back there for this
   // entry would come up again at the next lock.
   if (!flags.deviceLocked && listController)
@@ -52,6 +55,7 @@ void forgetAsRemovedByUser(id bulletinID) {
   Strong held = bulletinID;
   dropKeptEntry(held);
   sel::addObject(removedBulletinIDs, held);
+  storesChanged();
 }
 
 bool systemRemovalInForce() {
@@ -113,6 +117,7 @@ void withdrawBulletinID(id self, SEL cmd, id withdrawnID) {
   callSaved(saved.withdrawBulletinID, sb::withdrawBulletinID, self, cmd, bulletinID.get());
   if (!flags.enabled || !systemRemovalInForce()) return;
   sel::removeObject(removedBulletinIDs, bulletinID);
+  storesChanged();
   if (!sel::objectForKey(keptItems, bulletinID)) return;
   if (flags.deviceLocked && listController) {
     try {
@@ -136,6 +141,7 @@ BOOL notificationCenterHandleAction(id self, SEL cmd, id action, id bulletin,
   if (flags.enabled && handled && isBulletin(held)) {
     if (Strong bulletinID = sb::bulletinID(held)) {
       sel::removeObject(removedBulletinIDs, bulletinID);
+      storesChanged();
       if (systemRemovalInForce()) dropKeptEntry(bulletinID);
     }
   }

@@ -8,6 +8,7 @@
 #include "platform/foundation/nsdate.h"
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsstring.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/state/entries.h"
 #include "tweak/state/exception_log.h"
 #include "tweak/state/globals.h"
@@ -81,6 +82,7 @@ void clearItemsForNotificationCenter(id self, SEL cmd) {
     return;
   }
   if (keptItems) sel::removeAllObjects(keptItems);
+  storesChanged();
 }
 
 void representKeptItems(id controller, int line) {

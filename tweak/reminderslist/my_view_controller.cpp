@@ -12,6 +12,7 @@
 #include "platform/objc/image_class.h"
 #include "tweak/actions/reminder_editor.h"
 #include "tweak/actions/reminder_firing.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/reminderslist/reminders_window.h"
 #include "tweak/state/entries.h"
 #include "tweak/state/globals.h"
@@ -72,6 +73,7 @@ void closeWindow(id self) {
 
 void clearAll(id self, SEL, id) {
   sel::removeAllObjects(reminders);
+  storesChanged();
   reloadReminders(self);
   closeWindow(self);
 }
@@ -223,6 +225,7 @@ void alertDismissed(id self, SEL, id alert, long index) {
     if (!sel::objectForKey(reminders, key)) reloadReminders(self);
     return;
   }
+  storesChanged();
   rescheduleReminders();
   reloadReminders(self);
 }

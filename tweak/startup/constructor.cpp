@@ -9,6 +9,7 @@
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsstring.h"
 #include "platform/objc/object.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/startup/hook_table.h"
 #include "tweak/startup/observers.h"
 #include "tweak/startup/settings_loader.h"
@@ -35,6 +36,7 @@ __attribute__((constructor)) void tarrow8Start() {
                                   CFNotificationSuspensionBehaviorCoalesce);
   observeDistributed(kPullToClearNotification, pullToClearSection);
   reminders = newInstance("NSMutableDictionary");
+  restoreSavedStores();
   installHookTable();
   int token = 0;
   notify_register_dispatch(kLockStateNotification, &token, dispatch_get_main_queue(),

@@ -9,6 +9,7 @@
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsstring.h"
 #include "platform/uikit/uikit_classes.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/startup/settings_loader.h"
 #include "tweak/state/globals.h"
 #include "tweak/state/springboard_headers.h"
@@ -58,6 +59,7 @@ void lockStateChanged(int token) {
   if (state == 1 && !flags.enabled) {
     emptyStore(keptItems, "NSMutableDictionary");
     emptyStore(removedBulletinIDs, "NSMutableSet");
+    storesChanged();
   }
   if (actionsSheet) dismissThroughCancel(actionsSheet);
   if (remindersWindow) {
@@ -74,6 +76,7 @@ void lockStateChanged(int token) {
 void applicationDidFinishLaunching(id self, SEL cmd, id application) {
   platform::objc::callSaved(saved.applicationDidFinishLaunching, sb::applicationDidFinishLaunching,
                             self, cmd, application);
+  showRestoredStores();
   id fireDate = sel::dateWithTimeIntervalSinceNow(classObject("NSDate"), 5.0);
   id app = sel::sharedApplication(classObject("UIApplication"));
   id timer = sel::initWithFireDate_serviceIdentifier_target_selector_userInfo(

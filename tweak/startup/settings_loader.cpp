@@ -4,6 +4,7 @@
 #include "platform/foundation/nsdictionary.h"
 #include "platform/foundation/nsfilemanager.h"
 #include "platform/foundation/nsstring.h"
+#include "tweak/persistence/keep_across_respring.h"
 #include "tweak/state/globals.h"
 
 namespace tarrow8 {
@@ -25,7 +26,7 @@ bool keepUnreadableCurrentFile() {
   return contents && sel::writeToFile_atomically(contents, CFSTR(kUnreadableSettingsPath), YES);
 }
 
-// The eight keys, in the order they are applied, and the flag each sets.
+// The nine keys, in the order they are applied, and the flag each sets.
 struct KeyRow {
   const char* key;
   bool Flags::*flag;
@@ -40,11 +41,13 @@ constexpr KeyRow kKeys[] = {
     {"saveForNotificationCenter", &Flags::saveForNotificationCenter, false},
     {"manualRemoval", &Flags::automaticRemoval, true},
     {"enableAllApps", &Flags::enableAllApps, false},
+    {"keepAcrossRespring", &Flags::keepAcrossRespring, false},
 };
 
 }  // namespace
 
 void loadSettings() {
+  const bool keptBefore = flags.keepAcrossRespring;
   preferences.reset();
   preferences = readSettingsFile(kSettingsPath);
   if (!preferences) {
@@ -65,6 +68,8 @@ void loadSettings() {
     bool on = sel::boolValue(value) != NO;
     flags.*row.flag = row.negated ? !on : on;
   }
+  // Without a readable file (the return above) no flag but `enabled` changes.
+  keepAcrossRespringLoaded(keptBefore);
 }
 
 }  // namespace tarrow8

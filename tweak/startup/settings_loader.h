@@ -19,6 +19,7 @@ inline constexpr const char* kUnreadableSettingsPath =
 // kUnreadableSettingsPath and writes nothing when it cannot. With neither file readable,
 // switches the extension off and leaves every other flag alone. A value without a boolean
 // reading (a date, data, an array or a dictionary) leaves its flag alone, like an absent key.
+// A change of `keepAcrossRespring` then saves the stores or deletes the saved file.
 void loadSettings();
 
 }  // namespace tarrow8

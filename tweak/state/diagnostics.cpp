@@ -45,6 +45,7 @@ extern "C" id Tarrow8CopyDiagnostics() {
       {"manualRemoval", !flags.automaticRemoval},
       {"enableAllApps", flags.enableAllApps},
       {"gracePeriodOver", flags.gracePeriodOver},
+      {"keepAcrossRespring", flags.keepAcrossRespring},
   };
   for (const auto& [name, value] : rows)
     platform::setObjectForKey(flagValues, name, platform::nsnumber(value));

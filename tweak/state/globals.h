@@ -13,7 +13,7 @@ namespace tarrow8 {
 
 using platform::objc::Strong;
 
-// The ten one-byte flags. Eight mirror settings keys of the same names; `automaticRemoval` is
+// The eleven one-byte flags. Nine mirror settings keys of the same names; `automaticRemoval` is
 // the stored negation of the `manualRemoval` key.
 struct Flags {
   bool deviceLocked = true;  // true exactly when the last lock state read was 1
@@ -25,7 +25,8 @@ struct Flags {
   bool saveForNotificationCenter = true;
   bool mirrorNotificationCenter = false;
   bool includeNotificationCenter = false;
-  bool gracePeriodOver = false;  // set once, 5 s after SpringBoard finished launching
+  bool gracePeriodOver = false;     // set once, 5 s after SpringBoard finished launching
+  bool keepAcrossRespring = false;  // the stores are saved and restored at launch
 };
 extern Flags flags;
 
