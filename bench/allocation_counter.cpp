@@ -1,5 +1,7 @@
 #include "bench/allocation_counter.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstddef>
 
@@ -15,6 +17,23 @@
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<std::int64_t> gCount{0};
+std::atomic<std::int64_t> gLive{0};  // bytes allocated minus bytes freed since the start
+std::atomic<std::int64_t> gPeak{0};
+
+void grew(void* pointer) {
+  if (!pointer) return;
+  std::int64_t live = gLive.fetch_add(static_cast<std::int64_t>(malloc_usable_size(pointer)),
+                                      std::memory_order_relaxed) +
+                      static_cast<std::int64_t>(malloc_usable_size(pointer));
+  std::int64_t peak = gPeak.load(std::memory_order_relaxed);
+  while (live > peak && !gPeak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+  }
+}
+void shrank(void* pointer) {
+  if (pointer)
+    gLive.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(pointer)),
+                    std::memory_order_relaxed);
+}
 }  // namespace
 
 #ifndef BENCH_NO_COUNTER
@@ -22,18 +41,40 @@ std::atomic<std::int64_t> gCount{0};
 extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
 extern "C" void* __libc_realloc(void* pointer, std::size_t size);
+extern "C" void __libc_free(void* pointer);
 
 extern "C" void* malloc(std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gCount.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
+  void* p = __libc_malloc(size);
+  if (gCounting.load(std::memory_order_relaxed)) {
+    gCount.fetch_add(1, std::memory_order_relaxed);
+    grew(p);
+  }
+  return p;
 }
 extern "C" void* calloc(std::size_t count, std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gCount.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
+  void* p = __libc_calloc(count, size);
+  if (gCounting.load(std::memory_order_relaxed)) {
+    gCount.fetch_add(1, std::memory_order_relaxed);
+    grew(p);
+  }
+  return p;
 }
 extern "C" void* realloc(void* pointer, std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gCount.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(pointer, size);
+  bool counting = gCounting.load(std::memory_order_relaxed);
+  if (counting) shrank(pointer);
+  void* p = __libc_realloc(pointer, size);
+  if (counting) {
+    gCount.fetch_add(1, std::memory_order_relaxed);
+    if (p)
+      grew(p);
+    else if (size != 0)
+      grew(pointer);  // a failed realloc leaves the old block in place
+  }
+  return p;
+}
+extern "C" void free(void* pointer) {
+  if (gCounting.load(std::memory_order_relaxed)) shrank(pointer);
+  __libc_free(pointer);
 }
 #endif
 
@@ -41,6 +82,8 @@ namespace bench {
 
 void startCountingAllocations() {
   gCount = 0;
+  gLive = 0;
+  gPeak = 0;
   gCounting = true;
 }
 
@@ -50,6 +93,14 @@ std::int64_t stopCountingAllocations() {
   return -1;
 #else
   return gCount.load();
+#endif
+}
+
+std::int64_t peakHeapGrowth() {
+#ifdef BENCH_NO_COUNTER
+  return -1;
+#else
+  return gPeak.load();
 #endif
 }
 

@@ -1,6 +1,7 @@
 // The lock-screen features on a booted phone with many kept bulletins: the capture handler per
 // added item, one clearing with the re-presenting it schedules, and clearing one application's
-// section. Run: build/bin/tarrow8-bench --benchmark_filter='BM_(Capture|Represent|ClearSection)'
+// section; the capture handler again with the stores kept across a respring. Run:
+// build/bin/tarrow8-bench --benchmark_filter='BM_(Capture|Represent|ClearSection)'
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +28,11 @@ using platform::objc::Strong;
 // "com.example.section", the rest spread over ten other applications.
 class KeptPhone : public bench::BenchPhone {
  public:
-  explicit KeptPhone(int kept, int sectionSize = 0) {
+  explicit KeptPhone(int kept, int sectionSize = 0, bool keepAcrossRespring = false) {
     for (int i = 0; i < kept; ++i) publish(i, i < sectionSize);
+    // Switched on once the store is full: one save, rather than one per bulletin kept.
+    if (keepAcrossRespring)
+      phone_.changeSettings({{"keepAcrossRespring", platform::plist::Value(true)}});
   }
 
   void publish(int i, bool inSection) {
@@ -44,8 +48,10 @@ class KeptPhone : public bench::BenchPhone {
   Strong& keptItems() { return extensionGlobal("_ZN7tarrow89keptItemsE"); }
 };
 
+// The handler per added item; a second argument of 1 keeps the stores across a respring, whose
+// save waits for the end of the turn (the loop below never ends it).
 void BM_Capture(benchmark::State& state) {
-  KeptPhone phone(static_cast<int>(state.range(0)));
+  KeptPhone phone(static_cast<int>(state.range(0)), 0, state.range(1) != 0);
   constexpr int kBatch = 1000;
   std::vector<Strong> items;
   for (int i = 0; i < kBatch; ++i) {
@@ -72,7 +78,11 @@ void BM_Capture(benchmark::State& state) {
     sb::sbsel::updateModelAndViewForAdditionOfItem(controller, items[next++]);
   }
 }
-BENCHMARK(BM_Capture)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Capture)
+    ->Args({100, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Represent(benchmark::State& state) {
   KeptPhone phone(static_cast<int>(state.range(0)));
