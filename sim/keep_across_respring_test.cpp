@@ -108,6 +108,21 @@ TEST_F(KeepAcrossRespring, OffByDefaultNothingIsWrittenAndARespringLosesEverythi
   EXPECT_EQ(store("reminders"), ids({}));
   EXPECT_FALSE(phone_->fileExists(saved::kPath));
   EXPECT_TRUE(logged().empty());
+
+  // A saved file left from before is neither read nor touched while the setting is off.
+  std::string before;
+  {
+    platform::ProcessScope scope(sb::SpringBoardHost::shared().pid());
+    platform::objc::AutoreleasePool pool;
+    saved::Bytes bytes = saved::wellFormed(1, 1, 1, phone_->now());
+    before.assign(bytes.begin(), bytes.end());
+  }
+  std::ofstream(hostPath(saved::kPath), std::ios::binary) << before;
+  phone_->respring();
+  publish("d1");
+  EXPECT_EQ(kept(), ids({"d1"}));
+  EXPECT_EQ(removed(), ids({}));
+  EXPECT_TRUE(contentsOf(hostPath(saved::kPath)) == before);
 }
 
 TEST_F(KeepAcrossRespring, EverythingComesBackAfterARespringAndAfterACrash) {
@@ -241,6 +256,30 @@ TEST_F(KeepAcrossRespring, TheSwitchSitsBelowTheListsWithAFooterAndReachesTheExt
   EXPECT_EQ(run("expect alert\n"), 0) << "no respring is offered: " << out_.str();
 }
 
+// Stores too large for the largest file the device reads back are not saved, and an older file
+// does not bring back what was kept before.
+TEST_F(KeepAcrossRespring, StoresTooLargeToSaveLeaveNoOlderFileBehindAndSaySoOnce) {
+  bootKeeping();
+  publish("a1");
+  ASSERT_TRUE(phone_->fileExists(saved::kPath));
+  for (const char* id : {"big1", "big2", "big3", "big4"}) {
+    BulletinContents c;
+    c.bulletinID = id;
+    c.sectionID = "com.apple.MobileSMS";
+    c.title = id;
+    c.message = std::string(1500000, 'x');
+    c.date = phone_->now();
+    ASSERT_EQ(phone_->publish(c), "");
+  }
+  EXPECT_FALSE(phone_->fileExists(saved::kPath));
+  auto lines = logged();
+  ASSERT_EQ(lines.size(), 1u) << "said once, not at every save";
+  EXPECT_EQ(lines[0].rfind("[Tarrow8] The notifications and reminders cannot be saved (", 0), 0u)
+      << lines[0];
+  phone_->respring();
+  EXPECT_EQ(kept(), ids({})) << "a1, kept before, does not come back without the others";
+}
+
 // A file in the extension's own form, made here, is what it restores: the form is the one the
 // hostile files below depart from.
 TEST_F(KeepAcrossRespring, AFileOfTheSavedFormIsRestored) {
@@ -293,8 +332,8 @@ TEST_F(KeepAcrossRespring, AHostileFileIsSetAsideTheStoresStartEmptyAndOneLineIs
     EXPECT_EQ(store("reminders"), ids({}));
     EXPECT_FALSE(phone_->fileExists(saved::kPath)) << "set aside";
     if (!file.folder && !file.sparseSize) {
-      EXPECT_EQ(contentsOf(hostPath(saved::kUnreadablePath)),
-                std::string(file.bytes.begin(), file.bytes.end()))
+      EXPECT_TRUE(contentsOf(hostPath(saved::kUnreadablePath)) ==
+                  std::string(file.bytes.begin(), file.bytes.end()))
           << "kept whole, in place of the older copy";
     }
     auto lines = logged();

@@ -19,6 +19,7 @@
 #include "platform/foundation/nsnumber.h"
 #include "platform/foundation/nsstring.h"
 #include "platform/foundation/plist/nskeyedarchiver.h"
+#include "platform/foundation/plist/plist_file.h"
 #include "platform/objc/strong.h"
 #include "platform/springboard/bulletin.h"
 

@@ -19,6 +19,9 @@
 namespace tarrow8 {
 namespace {
 
+constexpr const char* kUnsavableMessage =
+    "[Tarrow8] The notifications and reminders cannot be saved (%s); nothing is kept across a "
+    "respring until they can be.";
 constexpr const char* kUnreadableMessage =
     "[Tarrow8] The saved notifications and reminders cannot be read (%s); the file is kept as "
     "%s and nothing is restored.";
@@ -27,6 +30,7 @@ constexpr const char* kUnreadableMessage =
 constinit bool saveScheduled = false;
 constinit bool restoreRan = false;
 constinit bool restoredSomething = false;
+constinit bool unsavableLogged = false;
 
 KeptArchiveCache& archiveCache() {
   static KeptArchiveCache cache;
@@ -81,12 +85,19 @@ void scheduleSave() {
 
 bool saveStoresNow() {
   platform::objc::AutoreleasePool pool;
+  id data = nil;
   try {
-    id data = archiveOfStores(archiveCache());
-    return sel::writeToFile_atomically(data, CFSTR(kSavedStoresPath), YES) != NO;
-  } catch (const NSException&) {
+    data = archiveOfStores(archiveCache());
+  } catch (const NSException& e) {
+    // Too much to archive (past the largest file the device reads back): an older file would
+    // bring back what is no longer so at the next launch, so it goes. Said once per launch.
+    sel::removeItemAtPath_error(fileManager(), CFSTR(kSavedStoresPath), nullptr);
+    if (!unsavableLogged) NSLog(kUnsavableMessage, e.reason().c_str());
+    unsavableLogged = true;
     return false;
   }
+  // A write that fails leaves the older file whole; the next change tries again.
+  return sel::writeToFile_atomically(data, CFSTR(kSavedStoresPath), YES) != NO;
 }
 
 void restoreSavedStores() {

@@ -29,7 +29,8 @@ inline void storesChanged() {
 }
 
 // Writes the three stores to the saved file now, atomically. False when they could not be
-// archived or written (the old file is then whole).
+// written (the old file is then whole) or archived (too many for the largest file the device
+// reads back: the old file is then deleted, and the first such failure of a launch logged).
 bool saveStoresNow();
 
 // At launch, once the settings are loaded and the stores made: with the setting on, fills the
