@@ -267,7 +267,7 @@ TEST_F(KeepAcrossRespring, StoresTooLargeToSaveLeaveNoOlderFileBehindAndSaySoOnc
     c.bulletinID = id;
     c.sectionID = "com.apple.MobileSMS";
     c.title = id;
-    c.message = std::string(1500000, 'x');
+    c.message = std::string(350000, 'x');
     c.date = phone_->now();
     ASSERT_EQ(phone_->publish(c), "");
   }

@@ -210,7 +210,7 @@ inline std::vector<HostileFile> hostileCorpus(double now) {
   add("many kept bulletins, the last of another identifier", [&] {
     Strong kept = platform::mutableDictionary();
     int i = 0;
-    for (; i < 4000; ++i) {
+    for (; i < 1500; ++i) {
       std::string name = "k" + std::to_string(i);
       platform::setObjectForKey(kept, name, bulletinArchive(name));
     }
@@ -219,7 +219,7 @@ inline std::vector<HostileFile> hostileCorpus(double now) {
   }());
 
   // Too large, or no file at all.
-  corpus.push_back({"just over 4 MiB", Bytes((std::size_t{4} << 20) + 1, 0)});
+  corpus.push_back({"just over 1 MiB", Bytes((std::size_t{1} << 20) + 1, 0)});
   corpus.push_back({"a sparse file of 1 GiB", {}, false, std::uint64_t{1} << 30});
   corpus.push_back({"a folder", {}, true});
   return corpus;

@@ -86,13 +86,19 @@ void scheduleSave() {
 bool saveStoresNow() {
   platform::objc::AutoreleasePool pool;
   id data = nil;
+  std::string tooLarge;
   try {
     data = archiveOfStores(archiveCache());
+    if (sel::length(data) > kMaxSavedStoresBytes)
+      tooLarge = "they need more than " + std::to_string(kMaxSavedStoresBytes) + " bytes";
   } catch (const NSException& e) {
-    // Too much to archive (past the largest file the device reads back): an older file would
-    // bring back what is no longer so at the next launch, so it goes. Said once per launch.
+    tooLarge = e.reason();  // past the largest archive the device writes
+  }
+  if (!tooLarge.empty()) {
+    // An older file would bring back at the next launch what is no longer so: it goes. Said
+    // once per launch.
     sel::removeItemAtPath_error(fileManager(), CFSTR(kSavedStoresPath), nullptr);
-    if (!unsavableLogged) NSLog(kUnsavableMessage, e.reason().c_str());
+    if (!unsavableLogged) NSLog(kUnsavableMessage, tooLarge.c_str());
     unsavableLogged = true;
     return false;
   }

@@ -14,8 +14,9 @@ inline constexpr const char* kSavedStoresPath =
     "/var/mobile/Library/net.vornel.tarrow8.saved.plist";
 inline constexpr const char* kUnreadableSavedStoresPath =
     "/var/mobile/Library/net.vornel.tarrow8.saved.plist.unreadable";
-// A saved file larger than this is not read (the device's property-list reader refuses it too).
-inline constexpr unsigned long long kMaxSavedStoresBytes = 4ull << 20;
+// The largest saved file: stores that need more are not saved, a larger file is not read. About
+// 1,500 kept notifications fit; the bound keeps the slowest file to read at launch within 100 ms.
+inline constexpr unsigned long long kMaxSavedStoresBytes = 1ull << 20;
 // The line a kept notification that cannot be shown again after a launch is logged with.
 inline constexpr int kRepresentLineAfterLaunch = 2101;
 
@@ -29,8 +30,8 @@ inline void storesChanged() {
 }
 
 // Writes the three stores to the saved file now, atomically. False when they could not be
-// written (the old file is then whole) or archived (too many for the largest file the device
-// reads back: the old file is then deleted, and the first such failure of a launch logged).
+// written (the old file is then whole) or are too large for kMaxSavedStoresBytes (the old file
+// is then deleted, and the first such failure of a launch logged).
 bool saveStoresNow();
 
 // At launch, once the settings are loaded and the stores made: with the setting on, fills the
