@@ -19,16 +19,20 @@ std::atomic<bool> gCounting{false};
 std::atomic<std::int64_t> gCount{0};
 std::atomic<std::int64_t> gLive{0};  // bytes allocated minus bytes freed since the start
 std::atomic<std::int64_t> gPeak{0};
+}  // namespace
 
+#ifndef BENCH_NO_COUNTER
+namespace {
+// Counts the block at `pointer` (if any) as held, raising the peak when it is passed.
 void grew(void* pointer) {
   if (!pointer) return;
-  std::int64_t live = gLive.fetch_add(static_cast<std::int64_t>(malloc_usable_size(pointer)),
-                                      std::memory_order_relaxed) +
-                      static_cast<std::int64_t>(malloc_usable_size(pointer));
+  const auto size = static_cast<std::int64_t>(malloc_usable_size(pointer));
+  std::int64_t live = gLive.fetch_add(size, std::memory_order_relaxed) + size;
   std::int64_t peak = gPeak.load(std::memory_order_relaxed);
   while (live > peak && !gPeak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
   }
 }
+// Counts the block at `pointer` (if any) as given back.
 void shrank(void* pointer) {
   if (pointer)
     gLive.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(pointer)),
@@ -36,7 +40,6 @@ void shrank(void* pointer) {
 }
 }  // namespace
 
-#ifndef BENCH_NO_COUNTER
 // glibc's own allocator, which these wrappers hand every request to.
 extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
