@@ -80,6 +80,7 @@ void BM_Capture(benchmark::State& state) {
 }
 BENCHMARK(BM_Capture)
     ->Args({100, 0})
+    ->Args({100, 1})
     ->Args({10000, 0})
     ->Args({10000, 1})
     ->Unit(benchmark::kMicrosecond);
