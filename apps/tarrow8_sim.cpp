@@ -10,6 +10,7 @@
 
 #include "apps/ending_signals.h"
 #include "apps/line_editor.h"
+#include "apps/live_serving.h"
 #include "apps/prompt.h"
 #include "sim/html_page.h"
 #include "sim/phone.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
       "  tarrow8-sim scenarios/settings_pane.scenario run a scenario file\n"
       "  tarrow8-sim -i --device-root ./phone         type commands; keep the files in ./phone\n"
       "  tarrow8-sim --html tour.html                 the tour as a page of the phone's screens\n"
+      "  tarrow8-sim --serve                          the phone live in a browser, on 127.0.0.1\n"
       "  tarrow8-sim --time-zone Europe/Berlin --locale de_DE --start \"2026-12-24 18:00\" FILE\n"
       "  tarrow8-sim --package other.deb FILE         a phone with other.deb installed instead\n\n"
       "`uninstall net.vornel.tarrow8` in a scenario removes the package as the phone's package\n"
@@ -128,6 +130,18 @@ int main(int argc, char** argv) {
   app.add_option("--html", htmlPath,
                  "Also write the run as one HTML page: every step with the phone's screen after "
                  "it (opens at the first failure)");
+  bool serve = false;
+  sim::server::ServerOptions serverOptions;
+  app.add_flag("--serve", serve,
+               "Serve the phone as a live page to use with the mouse, and record the session as "
+               "a scenario (docs/live-page.md)");
+  app.add_option("--port", serverOptions.port, "The port --serve listens on")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 65535));
+  app.add_option("--bind", serverOptions.bind,
+                 "The address --serve listens on (other than 127.0.0.1 the phone is open to "
+                 "anyone who can reach it)")
+      ->capture_default_str();
   app.add_flag("--check", checkOnly, "Only check the scenario for errors; run nothing");
   app.add_flag("--commands", listCommands, "List the scenario commands and exit");
   try {
@@ -140,6 +154,14 @@ int main(int argc, char** argv) {
   if (listCommands) {
     std::cout << "Scenario commands:\n" << sim::scenarioCommandSummary();
     return 0;
+  }
+  if (serve) {
+    if (typeCommands || !scenario.empty() || !htmlPath.empty() || checkOnly) {
+      std::cerr << "tarrow8-sim: --serve takes no scenario, --interactive, --html or --check: the "
+                   "page records its own session\n";
+      return kExitBadInput;
+    }
+    return simulator::serveLivePage(options, serverOptions);
   }
   if (typeCommands && !scenario.empty()) {
     std::cerr << "tarrow8-sim: give a scenario file or --interactive, not both\n";

@@ -15,9 +15,17 @@ void drawDatePicker(id picker, std::string& html) {
     return htmlText(
         platform::formatDate(seconds, platform::DateStyle::Short, platform::DateStyle::Short));
   };
-  html += "<div class=\"date-picker\"><div class=\"wheel-row near\">" + shown(date - 60) +
-          "</div><div class=\"wheel-row chosen\">" + shown(date) +
-          "</div><div class=\"wheel-row near\">" + shown(date + 60) + "</div></div>";
+  // Each row names its minute as `pick` takes it, so that a live page can turn the wheels.
+  auto row = [&](const char* kind, double seconds) {
+    html += std::string("<div class=\"wheel-row ") + kind + "\" data-date=\"" +
+            htmlText(platform::formatDatePattern(seconds, "yyyy-MM-dd'T'HH:mm")) + "\">" +
+            shown(seconds) + "</div>";
+  };
+  html += "<div class=\"date-picker\">";
+  row("near", date - 60);
+  row("chosen", date);
+  row("near", date + 60);
+  html += "</div>";
 }
 
 }  // namespace sim

@@ -18,7 +18,7 @@ constexpr std::array<const char*, 4> kDock = {"com.apple.mobilephone", "com.appl
                                               "com.apple.mobilesafari", "com.apple.Music"};
 
 void drawIcon(const platform::InstalledApplication& app, std::string& html) {
-  html += "<div class=\"home-icon\">";
+  html += "<div class=\"home-icon\" data-application=\"" + htmlText(app.bundleIdentifier) + "\">";
   drawApplicationIcon(app.bundleIdentifier, 60, html);
   html += "<span class=\"home-name\">" + htmlText(app.displayName) + "</span></div>";
 }

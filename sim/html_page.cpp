@@ -174,6 +174,10 @@ std::string plural(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
+const char* phoneStyle() {
+  return kStyle;
+}
+
 HtmlPage::HtmlPage(std::string scenario) : scenario_(std::move(scenario)) {}
 
 void HtmlPage::addStep(const Step& step, const Phone& phone) {
