@@ -23,8 +23,9 @@ std::string switchColour(prefs::SwitchTint tint) {
 
 void drawRow(const prefs::PaneRow& row, std::string& html) {
   html += std::string("<div class=\"cell pane-row") + (row.greyed ? " greyed" : "") +
-          "\" data-key=\"" + htmlText(row.key) + "\"><span class=\"pane-label\">" +
-          htmlText(row.label) + "</span>";
+          "\" data-key=\"" + htmlText(row.key) + "\" data-identifier=\"" +
+          htmlText(row.identifier) + "\"><span class=\"pane-label\">" + htmlText(row.label) +
+          "</span>";
   switch (row.kind) {
     case prefs::RowKind::Switch:
       html += std::string("<span class=\"switch") + (row.on ? " on" : "") + "\"" +

@@ -133,6 +133,7 @@
   function onPhone(data, id) {
     if (id < lastPhone) return;
     lastPhone = id;
+    phone.setAttribute('data-event', String(id));
     var focused = document.activeElement && phone.contains(document.activeElement) ?
       targetKey(document.activeElement) : null;
     phone.innerHTML = data.screen;
@@ -202,6 +203,9 @@
     return verb + ' ' + where + ' ' + word(id);
   }
 
+  // The application lists' rows by their identifiers, as `open-list` names them.
+  var listWords = {NSAppWhiteList: 'whitelist', NSAppBlackList: 'blacklist'};
+
   // The command a tap on `element` is, or null when it touches nothing.
   function tapCommand(element) {
     var hit;
@@ -221,10 +225,10 @@
       }
       return 'tap ' + word(title);
     }
-    if ((hit = closest(element, '.pane-row[data-key]'))) {
+    if ((hit = closest(element, '.pane-row'))) {
       if (hit.querySelector('.switch')) return 'toggle ' + word(hit.getAttribute('data-key'));
-      if (hit.querySelector('.chevron-right')) return 'open-list ' + word(hit.getAttribute('data-key'));
-      return null;
+      var list = listWords[hit.getAttribute('data-identifier')];
+      return hit.querySelector('.chevron-right') && list ? 'open-list ' + list : null;
     }
     if ((hit = closest(element, '.list-row[data-application]'))) {
       return (hit.classList.contains('checked') ? 'uncheck ' : 'check ') +
