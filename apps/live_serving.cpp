@@ -12,7 +12,15 @@ int serveLivePage(const sim::PhoneOptions& phone, const sim::server::ServerOptio
   constexpr int kExitBadInput = 2;
   sim::server::PhoneSession session(phone, std::cout);
   int cleanup = -1;
-  session.onNewPhone([&cleanup, temporary = phone.deviceRoot.empty()](const sim::Phone& made) {
+  bool announced = false;
+  sim::server::LiveServer http(session, server);
+  session.onNewPhone([&, temporary = phone.deviceRoot.empty()](const sim::Phone& made) {
+    // The address is given once there is a phone to serve.
+    if (!announced) {
+      std::cout << "Serving the live phone at " << http.address()
+                << " (open it in a browser; Ctrl-C ends)\n";
+      announced = true;
+    }
     if (!temporary) return;
     // A signal removes the temporary device root of the phone that runs.
     if (cleanup >= 0) forgetEndingCleanup(cleanup);
@@ -21,7 +29,6 @@ int serveLivePage(const sim::PhoneOptions& phone, const sim::server::ServerOptio
       std::filesystem::remove_all(root, ignored);
     });
   });
-  sim::server::LiveServer http(session, server);
   std::string error = http.start();
   if (!error.empty()) {
     std::cerr << "tarrow8-sim: " << error << "\n";
@@ -32,9 +39,6 @@ int serveLivePage(const sim::PhoneOptions& phone, const sim::server::ServerOptio
               << ", not only on this machine: anyone who can reach that address can drive\n"
                  "*** the phone and read its files. Use --bind only on a network you trust.\n\n";
   }
-  std::cout << "Serving the live phone at " << http.address()
-            << " (open it in a browser; Ctrl-C ends)\n";
-  std::cout.flush();
   error = session.run();
   if (!error.empty()) {
     std::cerr << "tarrow8-sim: " << error << "\n";

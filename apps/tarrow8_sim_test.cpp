@@ -2,10 +2,13 @@
 // use and options it does not know, that a signal leaves no temporary device root behind, and
 // the page --html writes.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,6 +246,56 @@ TEST_F(SimulatorProgramTest, EndingSignalsRemoveTheTemporaryDeviceRoot) {
     EXPECT_EQ(o.signal, signal) << "ended by the signal, as the shell expects: " << o.err;
     EXPECT_EQ(leftInTmp(), 0u) << strsignal(signal);
   }
+}
+
+// A loopback port nothing listens on now.
+int freePort() {
+  int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  bind(probe, reinterpret_cast<sockaddr*>(&address), size);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(SimulatorProgramTest, ServingTakesItsPortAloneAndEndsWithoutLeavingTheDevice) {
+  std::string port = std::to_string(freePort());
+  const std::vector<std::string> wrong[] = {
+      {"--serve", file("ok.scenario", "boot\n").string()},     {"--serve", "-i"},
+      {"--serve", "--html", (folder_ / "page.html").string()}, {"--serve", "--port", "0"},
+      {"--serve", "--locale", "xx_NOWHERE", "--port", port},
+  };
+  for (const auto& args : wrong) {
+    Outcome o = run(args);
+    EXPECT_EQ(o.exitCode, 2) << ::testing::PrintToString(args) << o.err;
+    EXPECT_FALSE(o.err.empty()) << ::testing::PrintToString(args);
+    EXPECT_EQ(o.out.find("Serving"), std::string::npos)
+        << "no address of a phone that is not there";
+  }
+  EXPECT_EQ(leftInTmp(), 0u);
+
+  Child served({"--extension", TARROW8_EXTENSION, "--serve", "--port", port}, folder_ / "tmp");
+  ASSERT_TRUE(served.readUntil("Serving the live phone at http://127.0.0.1:" + port + "/"));
+  ASSERT_TRUE(served.readUntil("] boot\n"));
+  // A second server cannot share the port.
+  Outcome second = run({"--serve", "--port", port});
+  EXPECT_EQ(second.exitCode, 2);
+  EXPECT_NE(second.err.find("cannot listen on 127.0.0.1:" + port), std::string::npos) << second.err;
+  // Served elsewhere than 127.0.0.1, it says so loudly.
+  Child elsewhere({"--extension", TARROW8_EXTENSION, "--serve", "--bind", "127.0.0.2", "--port",
+                   std::to_string(freePort())},
+                  folder_ / "tmp");
+  ASSERT_TRUE(elsewhere.readUntil("Serving the live phone at http://127.0.0.2:"));
+  for (Child* child : {&served, &elsewhere}) {
+    kill(child->pid(), SIGTERM);
+    Outcome o = child->finish();
+    EXPECT_EQ(o.signal, SIGTERM) << o.err;
+    if (child == &elsewhere) EXPECT_NE(o.err.find("not only on this machine"), std::string::npos);
+  }
+  EXPECT_EQ(leftInTmp(), 0u) << "the device roots went with the servers";
 }
 
 // How many steps a page written by --html or save-html holds.

@@ -1,6 +1,7 @@
 #include "sim/server/live_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <charconv>
@@ -113,6 +114,12 @@ std::string LiveServer::start() {
   http_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   http_->set_payload_max_length(options_.maxBody);
   http_->set_tcp_nodelay(true);
+  // A port another program listens on is refused, not shared: the library's default would
+  // also let a second server bind it (SO_REUSEPORT) and take some of its connections.
+  http_->set_socket_options([](int socket) {
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http_->set_read_timeout(5);
   http_->set_write_timeout(5);
   http_->set_keep_alive_timeout(5);

@@ -28,14 +28,16 @@ using namespace std::chrono_literals;
 // does; it can be dropped at any moment.
 class StreamReader {
  public:
-  StreamReader(int port, const std::string& extraHeaders = "") {
+  // `host` is the Host header sent; empty: the served address.
+  StreamReader(int port, const std::string& extraHeaders = "", std::string host = "") {
+    if (host.empty()) host = "127.0.0.1:" + std::to_string(port);
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    std::string request = "GET /events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+    std::string request = "GET /events HTTP/1.1\r\nHost: " + host +
                           "\r\nAccept: text/event-stream\r\n" + extraHeaders + "\r\n";
     EXPECT_EQ(send(fd_, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
   }
@@ -375,10 +377,10 @@ TEST_F(LiveServerTest, BadRequestsAreRefusedWithAReason) {
     EXPECT_NE(res->body.find(c.says), std::string::npos) << c.what << ": " << res->body;
   }
   // Reading is refused to a rebinding name too.
-  auto read =
-      client().Get("/events", {{"Host", "evil.example:" + std::to_string(server_->port())}});
-  ASSERT_TRUE(read);
-  EXPECT_EQ(read->status, 403);
+  StreamReader rebound(server_->port(), "", "evil.example:" + std::to_string(server_->port()));
+  EXPECT_TRUE(rebound.waitFor("\r\n\r\n", 5s));
+  EXPECT_EQ(rebound.received().rfind("HTTP/1.1 403", 0), 0u) << rebound.received();
+  EXPECT_EQ(rebound.received().find("event:"), std::string::npos);
 
   EXPECT_EQ(client().Get("/api/scenario")->body, before);
   EXPECT_TRUE(command("expect running true")["ok"].get<bool>());

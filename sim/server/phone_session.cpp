@@ -172,6 +172,7 @@ std::string PhoneSession::makePhone(const PhoneOptions& options,
   out_ << "Tarrow8 simulator: locale " << options.locale << ", time zone " << options.timeZone
        << ", device time " << phone_->localTime() << "\n"
        << "device root " << phone_->root().string() << "\n\n";
+  out_.flush();
   {
     std::lock_guard lock(mutex_);
     header_ = headerFor(options);
@@ -219,6 +220,7 @@ CommandReport PhoneSession::runLine(const std::string& line) {
   });
   runner_->run(*command);
   runner_->setStepObserver(nullptr);
+  out_.flush();  // a terminal or a log shows the transcript as it happens
   report.ran = true;
   return report;
 }
