@@ -194,6 +194,48 @@ test('the road of a reminder: swipe, T, Add Reminder, the wheels, Add, the clock
   await shot('after-the-reminder-rang');
 });
 
+test('without a mouse: the keyboard reaches every gesture', async () => {
+  await page.focus('#phone');
+  await act(() => page.keyboard.press('h'));  // home: unlock
+  assert.equal(await phoneHas('.lock-screen'), 0);
+  await act(() => page.keyboard.press('n'));  // Notification Center down
+  const row = '#phone .nc-list .row[data-bulletin="e1"]';
+  assert.equal(await page.getAttribute(row, 'tabindex'), '0');
+  await page.focus(row);
+  await act(() => page.keyboard.press('l'));  // press and hold
+  assert.equal(await phoneHas('.sheet'), 1);
+  await shot('long-pressed-row-sheet');
+  await page.focus('#phone .sheet-button.cancel');
+  await act(() => page.keyboard.press('Enter'));
+  assert.equal(await phoneHas('.sheet'), 0);
+  await page.focus('#phone');
+  await act(() => page.keyboard.press('n'));  // Notification Center up
+  assert.equal(await phoneHas('.notification-center'), 0);
+  await act(() => page.keyboard.press('s'));  // sleep/wake: lock
+  assert.equal(await phoneHas('.lock-screen'), 1);
+  await page.focus('#phone .lock-list .row[data-bulletin="e1"]');
+  await act(() => page.keyboard.press('ArrowLeft'));  // swipe
+  await page.focus('#phone .row-action:text-is("T")');
+  await act(() => page.keyboard.press('Enter'));
+  await page.focus('#phone .sheet-button.cancel');
+  await act(() => page.keyboard.press(' '));
+  await transcriptHas('long-press e1');
+  // The same press and hold with the mouse, held for a second.
+  await act(() => page.keyboard.press('h'));
+  await act(() => page.keyboard.press('n'));
+  const box = await page.locator(row).boundingBox();
+  await act(async () => {
+    await page.mouse.move(box.x + box.width / 2, box.y + 10);
+    await page.mouse.down();
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await page.mouse.up();
+  });
+  assert.equal(await phoneHas('.sheet'), 1);
+  await act(() => page.click('#phone .sheet-button.cancel'));
+  await act(() => page.click('#nc-button'));
+  await act(() => page.click('#sleep-button'));
+});
+
 test('the session saved from the page replays with the simulator to exit 0', async () => {
   await page.click('#expect-this');
   await page.waitForFunction(() => document.querySelector('#recorded').textContent.includes('expect lockscreen e1'));
