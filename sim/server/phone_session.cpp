@@ -138,7 +138,14 @@ void PhoneSession::waitForWork(std::unique_lock<std::mutex>& lock) {
              std::chrono::steady_clock::now() - lastShown < std::chrono::seconds(1);
     });
     lastShown = std::chrono::steady_clock::now();
-    events_.refresh(phoneEvent(*phone_).dump());
+    // Only a phone that changed is sent again (the time alone changes nothing on screen
+    // until the status bar's minute turns).
+    Json shown = phoneEvent(*phone_);
+    std::string screen = shown["screen"].dump() + shown["extension"].dump();
+    if (screen != liveScreen_) {
+      liveScreen_ = std::move(screen);
+      events_.refresh(shown.dump());
+    }
     lock.lock();
   }
 }

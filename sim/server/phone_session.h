@@ -98,7 +98,8 @@ class PhoneSession {
   std::function<void(const Phone&)> onNewPhone_;
   std::unique_ptr<Phone> phone_;
   std::unique_ptr<ScenarioRunner> runner_;
-  PhoneOptions current_;  // the options of the phone that runs
+  PhoneOptions current_;    // the options of the phone that runs
+  std::string liveScreen_;  // a live phone's screen and state as last sent
 
   std::mutex mutex_;
   std::condition_variable queued_;

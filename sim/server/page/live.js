@@ -81,7 +81,9 @@
   }
 
   function onReset(data, id) {
+    // A new phone, or a new server whose numbers start again.
     lastStep = id;
+    lastPhone = 0;
     transcript.textContent = '';
     recorded.textContent = '';
     var note = document.createElement('span');
