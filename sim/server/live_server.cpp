@@ -281,6 +281,10 @@ void LiveServer::addRoutes() {
     auto zone = locale ? stringMember(*body, "timeZone", false, error) : std::nullopt;
     auto start = zone ? stringMember(*body, "start", false, error) : std::nullopt;
     if (!start) return refuse(res, 400, error);
+    if (auto boot = body->find("boot"); boot != body->end()) {
+      if (!boot->is_boolean()) return refuse(res, 400, "\"boot\" is not true or false");
+      setup.boot = boot->get<bool>();
+    }
     setup.device = device->empty() ? "phone" : *device;
     setup.locale = *locale;
     setup.timeZone = *zone;

@@ -360,6 +360,13 @@ TEST_F(LiveServerTest, BadRequestsAreRefusedWithAReason) {
        "application/json",
        400,
        "\\\"phone\\\" or \\\"pad\\\""},
+      {"a boot that is no yes or no",
+       "/api/phone",
+       {{"Origin", origin}},
+       R"({"boot":"later"})",
+       "application/json",
+       400,
+       "not true or false"},
       {"a time zone that is none",
        "/api/phone",
        {{"Origin", origin}},
@@ -391,6 +398,25 @@ TEST_F(LiveServerTest, BadRequestsAreRefusedWithAReason) {
   ASSERT_EQ(good->status, 200) << good->body;
   EXPECT_EQ(Json::parse(good->body)["commands"],
             Json::parse(R"([{"line":2,"text":"lock"},{"line":4,"text":"wait 2s"}])"));
+}
+
+// A new phone from the page: set up as asked, its own recording, and booting left to an
+// opened scenario when it says so.
+TEST_F(LiveServerTest, ANewPhoneStartsTheRecordingAgain) {
+  command("settings enabled=true");
+  auto fresh = post("/api/phone", R"({"device":"pad","boot":false})");
+  ASSERT_TRUE(fresh);
+  ASSERT_EQ(fresh->status, 200) << fresh->body;
+  EXPECT_TRUE(command("expect running false")["ok"].get<bool>());
+  EXPECT_TRUE(command("boot")["ok"].get<bool>());
+  std::string text = client().Get("/api/scenario")->body;
+  EXPECT_EQ(text.substr(text.find("\ndevice pad\n")), "\ndevice pad\nexpect running false\nboot\n");
+  EXPECT_EQ(text.find("settings enabled=true"), std::string::npos);
+  StreamReader tab(server_->port());
+  ASSERT_TRUE(tab.waitFor("event: phone"));
+  EXPECT_EQ(tab.received().find("settings enabled=true"), std::string::npos);
+  EXPECT_NE(tab.received().find("event: reset"), std::string::npos);
+  EXPECT_NE(tab.received().find("class=\\\"device pad\\\""), std::string::npos);
 }
 
 // A tab that goes away mid-stream frees its place at once; streams beyond the bound are

@@ -250,7 +250,7 @@ std::string PhoneSession::restart(const DeviceSetup& setup) {
     if (!setup.startTime.empty()) options.startTime = setup.startTime;
     std::vector<std::string> lines;
     if (setup.device == "pad") lines.push_back("device pad");
-    lines.push_back("boot");
+    if (setup.boot) lines.push_back("boot");
     // Options the phone would refuse leave the running phone and its recording as they are.
     std::string error = setupProblem(options, current_);
     if (!error.empty()) return error;

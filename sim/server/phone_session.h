@@ -39,6 +39,7 @@ struct DeviceSetup {
   std::string locale;            // empty: as the session started
   std::string timeZone;
   std::string startTime;
+  bool boot = true;  // false: the phone waits for a `boot` (an opened scenario's own)
 };
 
 class PhoneSession {
@@ -65,9 +66,9 @@ class PhoneSession {
 
   // Runs `line` on the phone and returns its report. Any thread but the phone's.
   CommandReport submit(const std::string& line);
-  // A fresh phone set up as `setup` says, booted; the recording starts again. Returns "" or
-  // why it could not be made: options the phone refuses leave the old phone and its recording
-  // as they are. Any thread but the phone's.
+  // A fresh phone set up as `setup` says, booted unless it says not; the recording starts again.
+  // Returns "" or why it could not be made: options the phone refuses leave the old phone and its
+  // recording as they are. Any thread but the phone's.
   std::string restart(const DeviceSetup& setup);
   // The session's commands as a scenario file that `tarrow8-sim FILE` replays. Any thread.
   std::string scenario();

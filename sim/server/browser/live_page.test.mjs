@@ -254,6 +254,14 @@ test('the session saved from the page replays with the simulator to exit 0', asy
   // Opening the saved file checks it as the program does and runs it a line at a time.
   await page.setInputFiles('#open-scenario', file);
   await page.waitForSelector('#opened:not([hidden])');
-  assert.match(await page.textContent('#opened-progress'), /^0 of \d+ run$/);
+  const progress = await page.textContent('#opened-progress');
+  assert.match(progress, /^0 of \d+ run$/);
+  // It starts with `boot`: a fresh phone waits for it, and every line holds again.
+  await page.waitForFunction(() => document.querySelector('#recorded').children.length === 0);
+  const total = Number(progress.split(' ')[2]);
+  await page.click('#run-opened');
+  await page.waitForFunction((n) => document.querySelector('#opened-progress').textContent === n + ' of ' + n + ' run' &&
+    document.querySelector('#recorded').children.length === n, total);
+  assert.equal(await page.locator('#recorded li.failed').count(), 0, await page.textContent('#recorded'));
   await page.screenshot({ path: join(shots, 'live-page.png'), fullPage: false });
 });

@@ -466,6 +466,11 @@
       showError('');
       return post('/api/scenario/check', {name: file.name, text: text});
     }).then(function (checked) {
+      // A scenario that sets up and boots its own phone gets a fresh one that waits for it.
+      var first = checked.commands[0].text.trim();
+      if (!/^(boot|device)\b/.test(first)) return checked;
+      return post('/api/phone', {boot: false}).then(function () { return checked; });
+    }).then(function (checked) {
       opened = {commands: checked.commands, next: 0};
       document.getElementById('opened-name').textContent = checked.name;
       document.getElementById('opened').hidden = false;
