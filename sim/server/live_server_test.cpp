@@ -419,6 +419,23 @@ TEST_F(LiveServerTest, ANewPhoneStartsTheRecordingAgain) {
   EXPECT_NE(tab.received().find("class=\\\"device pad\\\""), std::string::npos);
 }
 
+// "To the next event" waits exactly until what the phone has queued is due, and says so when
+// nothing is.
+TEST_F(LiveServerTest, TheClockGoesToTheNextEvent) {
+  command("settings enabled=true");
+  command("respring");  // the extension's grace period: five seconds
+  EXPECT_FALSE(command("expect flag gracePeriodOver true")["ok"].get<bool>());
+  auto next = post("/api/next-event", "{}");
+  ASSERT_TRUE(next);
+  ASSERT_EQ(next->status, 200) << next->body;
+  EXPECT_EQ(Json::parse(next->body)["line"], "wait 5000ms");
+  EXPECT_TRUE(command("expect flag gracePeriodOver true")["ok"].get<bool>());
+  auto none = post("/api/next-event", "{}");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->status, 400);
+  EXPECT_NE(none->body.find("nothing is due"), std::string::npos);
+}
+
 // A tab that goes away mid-stream frees its place at once; streams beyond the bound are
 // refused until one closes.
 TEST_F(LiveServerTest, StreamsAreBoundedAndDroppedOnesCostNothing) {
