@@ -2,6 +2,7 @@
 // what is on top (a row action, a sheet's or an alert's button, a bar button), selecting a row of
 // the reminders window, turning the date picker, the kind of device, and what the screen shows.
 
+#include <cstdio>
 #include <optional>
 #include <ostream>
 
@@ -20,6 +21,7 @@
 #include "sim/command_checks.h"
 #include "sim/command_family.h"
 #include "sim/screens.h"
+#include "sim/step_report.h"
 #include "sim/text_screens.h"
 
 namespace sim {
@@ -180,6 +182,8 @@ bool select(RunContext& c) {
     return c.fail("the list shows " + std::to_string(top->rows.size()) + " rows (0 to " +
                   std::to_string(top->rows.size() - 1) + ")");
   const auto& row = top->rows[static_cast<std::size_t>(n)];
+  c.say("selected row " + std::to_string(n) + ": " + row.text +
+        (row.detail.empty() ? "" : "  " + row.detail));
   std::string error = asSpringBoard(
       [&] { return uikit::selectRow(row.table, platform::indexPath(row.row, row.section)); });
   c.phone.wait(0);
@@ -274,7 +278,13 @@ CommandFamily build() {
              titles.push_back(platform::utf8(sel::title(action)));
          });
          c.phone.wait(0);
-         if (titles.empty()) return c.fail("the row of " + c.arg(1) + " offers no swipe actions");
+         if (titles.empty()) {
+           std::string why = actionsMenuOffReason(c.phone);
+           return c.fail("the row of " + c.arg(1) + " offers no swipe actions" +
+                         (why.empty() ? "" : ": " + why));
+         }
+         if (std::string why = actionsMenuOffReason(c.phone); !why.empty())
+           c.say("no actions menu (T): " + why);
          c.say("row actions: " + joined(titles));
          return true;
        }},
@@ -294,8 +304,14 @@ CommandFamily build() {
          if (!cell) return c.fail("Notification Center draws no cell for " + c.arg(0));
          std::size_t began = uikit::pressView(cell, hold);
          c.phone.wait(0);
-         c.say("held " + c.arg(0) + " for " + std::to_string(hold).substr(0, 4) + "s; " +
-               std::to_string(began) + (began == 1 ? " recognizer" : " recognizers") + " began");
+         char held[32];
+         std::snprintf(held, sizeof held, "%gs", hold);
+         c.say("held " + c.arg(0) + " for " + held + "; " + std::to_string(began) +
+               (began == 1 ? " recognizer" : " recognizers") + " began");
+         if (began == 0) {
+           if (std::string why = actionsMenuOffReason(c.phone); !why.empty())
+             c.say("no actions menu: " + why);
+         }
          return true;
        }},
       {"tap", "tap TITLE", "tap the button, row action or bar button of that title on top", 1, 1,

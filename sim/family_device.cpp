@@ -9,6 +9,7 @@
 #include "sim/command_checks.h"
 #include "sim/command_family.h"
 #include "sim/scenario_source.h"
+#include "sim/step_report.h"
 
 namespace sim {
 namespace {
@@ -68,6 +69,7 @@ bool changeSettings(RunContext& c, bool remove) {
 bool post(RunContext& c) {
   std::string name = c.arg(1);
   if (c.arg(0) == "darwin") {
+    c.say("posted the Darwin notification " + name);
     c.phone.postDarwin(name);
     return true;
   }
@@ -77,6 +79,11 @@ bool post(RunContext& c) {
     std::size_t eq = raw.find('=');
     info[raw.substr(0, eq)] = unquote(raw.substr(eq + 1)).first;
   }
+  std::string shown;
+  for (const auto& [key, value] : info)
+    shown += (shown.empty() ? "" : ", ") + key + "=\"" + value + "\"";
+  c.say("posted the distributed notification " + name +
+        (info.empty() ? " without user info" : " with " + shown));
   c.phone.postDistributed(name, info);
   return true;
 }
@@ -108,6 +115,14 @@ bool showState(RunContext& c, bool flagsPart, bool storesPart, bool settingsPart
       std::string line = padded(store) + std::to_string(list ? list->size() : 0);
       if (list && !list->empty()) line += "  " + formatValue(*ids);
       c.say(line);
+      const Value* dates = store == "reminders" ? state->find("reminderDates") : nullptr;
+      if (dates && dates->is<platform::plist::Dictionary>()) {
+        for (const auto& [id, date] : dates->as<platform::plist::Dictionary>()) {
+          if (date.is<platform::plist::Date>())
+            c.say("  " + id + " fires at " +
+                  fireDateText(date.as<platform::plist::Date>().secondsSince2001));
+        }
+      }
     }
   }
   if (settingsPart) {
@@ -222,11 +237,12 @@ CommandFamily build() {
       {"delete-file", "delete-file PATH", "delete the file at PATH", 1, 1,
        [](const std::vector<Word>& a) { return checkDevicePath(a[0].text); },
        [](RunContext& c) {
-         c.phone.deleteFile(c.arg(0));
+         c.say(c.phone.deleteFile(c.arg(0)) ? "deleted " + c.arg(0)
+                                            : c.arg(0) + ": no such file; nothing deleted");
          return true;
        }},
-      {"read-only", "read-only PATH", "make the device folder PATH refuse every write inside it",
-       1, 1, [](const std::vector<Word>& a) { return checkDevicePath(a[0].text); },
+      {"read-only", "read-only PATH", "make the device folder PATH refuse every write inside it", 1,
+       1, [](const std::vector<Word>& a) { return checkDevicePath(a[0].text); },
        [](RunContext& c) {
          c.phone.setFolderReadOnly(c.arg(0), true);
          c.say(c.arg(0) + " refuses writes");

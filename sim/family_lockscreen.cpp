@@ -89,10 +89,15 @@ std::string shownList(const std::vector<std::string>& ids) {
 }
 
 // expect lockscreen / expect nc: exactly these rows, top first.
-bool expectRows(RunContext& c, const char* screen, const std::vector<ScreenRow>& rows) {
+// `hidden`: the list is not on screen (the lock screen's while unlocked), and the line says so.
+bool expectRows(RunContext& c, const char* screen, const std::vector<ScreenRow>& rows,
+                bool hidden = false) {
   std::vector<std::string> want = listedIDs(c), have = rowIDs(rows);
-  return c.check(want == have, std::string(screen) + " " + shownList(want),
-                 std::string("it shows ") + shownList(have));
+  const char* note = hidden ? " (checked its hidden list: the device is unlocked)" : "";
+  return c.check(
+      want == have, std::string(screen) + " " + shownList(want) + (want == have ? note : ""),
+      std::string(hidden ? "its hidden list (the device is unlocked) shows " : "it shows ") +
+          shownList(have));
 }
 
 // expect kept / expect removed: exactly these IDs in the store, in any order.
@@ -270,14 +275,14 @@ CommandFamily build() {
        noMore("show lockscreen"),
        [](RunContext& c) {
          return withLockScreen(c, [&](const LockScreenShot& s) {
-           renderLockScreen(s, c.out);
+           renderLockScreen(s, rowsWithReminderDot(true, true), c.out);
            return true;
          });
        }},
       {"nc", "show nc", "Notification Center's rows, top first", noMore("show nc"),
        [](RunContext& c) {
          return withNotificationCenter(c, [&](const NotificationCenterShot& s) {
-           renderNotificationCenter(s, c.out);
+           renderNotificationCenter(s, rowsWithReminderDot(false, true), c.out);
            return true;
          });
        }},
@@ -291,8 +296,9 @@ CommandFamily build() {
       {"lockscreen", "expect lockscreen [ID...]",
        "the lock screen shows exactly these rows, top first (none: empty)", nullptr,
        [](RunContext& c) {
-         return withLockScreen(
-             c, [&](const LockScreenShot& s) { return expectRows(c, "lockscreen", s.rows); });
+         return withLockScreen(c, [&](const LockScreenShot& s) {
+           return expectRows(c, "lockscreen", s.rows, !s.shown);
+         });
        }},
       {"nc", "expect nc [ID...]", "Notification Center lists exactly these rows, top first",
        nullptr,

@@ -366,9 +366,9 @@ void Phone::setFolderReadOnly(const std::string& devicePath, bool readOnly) {
   platform::setFolderReadOnly(hostPath(devicePath), readOnly);
 }
 
-void Phone::deleteFile(const std::string& devicePath) {
+bool Phone::deleteFile(const std::string& devicePath) {
   std::error_code ec;
-  fs::remove(hostPath(devicePath), ec);
+  return fs::remove(hostPath(devicePath), ec);
 }
 
 std::optional<platform::plist::Value> Phone::readPropertyList(const std::string& devicePath) const {

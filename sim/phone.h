@@ -87,8 +87,8 @@ class Phone {
   std::string writeFile(const std::string& devicePath, const std::string& contents);
   // Makes the device folder `devicePath` refuse every write inside it, or take writes again.
   void setFolderReadOnly(const std::string& devicePath, bool readOnly);
-  // Deletes the file at `devicePath`, if any.
-  void deleteFile(const std::string& devicePath);
+  // Deletes the file at `devicePath`, if any; returns whether there was one.
+  bool deleteFile(const std::string& devicePath);
   // The settings file's contents, or nothing when it cannot be read.
   std::optional<platform::plist::Value> readPropertyList(const std::string& devicePath) const;
   bool fileExists(const std::string& devicePath) const;

@@ -10,12 +10,11 @@
 #include "sim/command_family.h"
 #include "sim/scenario_source.h"
 #include "sim/screens.h"
+#include "sim/step_report.h"
 #include "sim/text_screens.h"
 
 namespace sim {
 namespace {
-
-using platform::springboard::DeliveryLog;
 
 const CommandRule* findCommand(const std::string& name) {
   for (const CommandFamily* family : commandFamilies()) {
@@ -125,7 +124,7 @@ std::pair<std::string, bool> unquote(const std::string& arg) {
 }
 
 void RunContext::say(const std::string& line) const {
-  out << "    " << line << "\n";
+  out << "    " << indentedLines(line, "    ") << "\n";
 }
 
 bool RunContext::fail(const std::string& why) const {
@@ -248,49 +247,16 @@ void ScenarioRunner::stamp(const Command& command) {
   out_ << "[" << elapsed << "] " << line.str() << "\n";
 }
 
-ScenarioRunner::ScreenState ScenarioRunner::screenState() const {
-  ScreenState state;
-  if (auto lock = lockScreenShot()) state.lockScreen = rowIDs(lock->rows);
-  if (auto center = notificationCenterShot()) state.notificationCenter = rowIDs(center->rows);
-  state.deliveries = DeliveryLog::shared().deliveryCount();
-  state.openings = DeliveryLog::shared().openings().size();
-  return state;
-}
-
-void ScenarioRunner::reportChanges(const ScreenState& before) {
-  ScreenState after = screenState();
-  auto list = [](const std::vector<std::string>& ids) {
-    std::string out;
-    for (const auto& id : ids)
-      out += (out.empty() ? "" : ", ") + (id.empty() ? "(no bulletin)" : id);
-    return out.empty() ? "(empty)" : out;
-  };
-  const auto& openings = DeliveryLog::shared().openings();
-  for (std::size_t i = before.openings; i < openings.size(); ++i) {
-    out_ << "    opened " << applicationName(openings[i].sectionID) << " from the "
-         << openings[i].from << " (" << openings[i].bulletinID << ")\n";
-  }
-  for (const auto& delivery : DeliveryLog::shared().deliveriesSince(before.deliveries))
-    out_ << "    " << describeDelivery(delivery) << "\n";
-  if (after.lockScreen != before.lockScreen)
-    out_ << "    lock screen now: " << list(after.lockScreen) << "\n";
-  if (after.notificationCenter != before.notificationCenter)
-    out_ << "    Notification Center now: " << list(after.notificationCenter) << "\n";
-}
-
 bool ScenarioRunner::run(const Command& command) {
   std::optional<CopiedOutput> copied;
   if (observer_) copied.emplace(out_);
   stamp(command);
   int launchesBefore = phone_.launchCount();
-  ScreenState before = screenState();
+  ScreenState before = captureScreenState(phone_);
   bool ok = perform(command);
-  if (phone_.launchCount() != launchesBefore) {
-    out_ << "    SpringBoard " << (launchesBefore == 0 ? "launched" : "relaunched") << " (launch "
-         << phone_.launchCount() << ")\n";
-    for (const auto& e : phone_.loaderErrors()) out_ << "    loader: " << e << "\n";
-  }
-  if (command.name != "show" && command.name != "expect") reportChanges(before);
+  reportLaunches(phone_, launchesBefore, out_);
+  if (command.name != "show" && command.name != "expect")
+    reportChanges(before, captureScreenState(phone_), command.name, out_);
   if (observer_) {
     std::string printed = copied->copy();
     copied.reset();

@@ -3,6 +3,7 @@
 // lock-screen list's table and Notification Center's list), for the renderers to draw.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct NotificationCenterShot {
 // The screens of the running SpringBoard; nothing when SpringBoard is not running.
 std::optional<LockScreenShot> lockScreenShot();
 std::optional<NotificationCenterShot> notificationCenterShot();
+
+// The bulletinIDs of the rows whose cell shows the blue reminder dot, in the lock screen's list
+// (`lockScreen`) or Notification Center's; empty when that list is not on screen. With
+// `redraw` the list's table is reloaded first, as the display draws it (unless one of its rows
+// is swiped open); without, the cells are read as they were last laid out.
+std::set<std::string> rowsWithReminderDot(bool lockScreen, bool redraw);
 
 // The bulletinIDs of `rows`, top first.
 std::vector<std::string> rowIDs(const std::vector<ScreenRow>& rows);

@@ -18,14 +18,17 @@ std::string played(const std::string& bulletinID) {
   return last->sound.empty() ? "  [lights]" : "  [lights, sound \"" + last->sound + "\"]";
 }
 
-// The rows, with what each last played when `withDeliveries`.
-void renderRows(const std::vector<ScreenRow>& rows, bool withDeliveries, std::ostream& out) {
+// The rows, the dot of those in `dotted`, with what each last played when `withDeliveries`.
+void renderRows(const std::vector<ScreenRow>& rows, const std::set<std::string>& dotted,
+                bool withDeliveries, std::ostream& out) {
   if (rows.empty()) {
     out << "      (no notifications)\n";
     return;
   }
   for (const ScreenRow& row : rows)
-    out << "      " << describeRow(row) << (withDeliveries ? played(row.bulletinID) : "") << "\n";
+    out << "      " << describeRow(row)
+        << (dotted.count(row.bulletinID) ? "  [blue reminder dot]" : "")
+        << (withDeliveries ? played(row.bulletinID) : "") << "\n";
 }
 
 }  // namespace
@@ -54,16 +57,18 @@ std::string describeDelivery(const Delivery& delivery) {
          (delivery.sound.empty() ? "" : " and sound \"" + delivery.sound + "\"") + where;
 }
 
-void renderLockScreen(const LockScreenShot& screen, std::ostream& out) {
+void renderLockScreen(const LockScreenShot& screen, const std::set<std::string>& dotted,
+                      std::ostream& out) {
   out << "    lock screen (" << (screen.shown ? "up" : "down: the device is unlocked") << "), "
       << screen.rows.size() << (screen.rows.size() == 1 ? " row" : " rows") << ", top first:\n";
-  renderRows(screen.rows, true, out);
+  renderRows(screen.rows, dotted, true, out);
 }
 
-void renderNotificationCenter(const NotificationCenterShot& screen, std::ostream& out) {
+void renderNotificationCenter(const NotificationCenterShot& screen,
+                              const std::set<std::string>& dotted, std::ostream& out) {
   out << "    Notification Center (" << (screen.shown ? "shown" : "hidden") << "), "
       << screen.rows.size() << (screen.rows.size() == 1 ? " row" : " rows") << ", top first:\n";
-  renderRows(screen.rows, false, out);
+  renderRows(screen.rows, dotted, false, out);
 }
 
 }  // namespace sim
