@@ -111,12 +111,19 @@ int main(int argc, char** argv) {
   app.add_option(
       "--device-root", options.deviceRoot,
       "Folder for the device's files, kept between runs (default: a fresh temporary folder)");
-  app.add_option("--locale", options.locale, "Device locale, e.g. en_US, de_DE")
-      ->capture_default_str();
-  app.add_option("--time-zone", options.timeZone, "Device time zone, e.g. UTC, America/New_York")
-      ->capture_default_str();
-  app.add_option("--start", options.startTime, "Device time at start, \"YYYY-MM-DD HH:MM[:SS]\"")
-      ->capture_default_str();
+  auto* localeOption =
+      app.add_option("--locale", options.locale,
+                     "Device locale, e.g. en_US, de_DE (wins over a scenario's locale line)")
+          ->capture_default_str();
+  auto* timeZoneOption =
+      app.add_option("--time-zone", options.timeZone,
+                     "Device time zone, e.g. UTC, America/New_York (wins over a time-zone line)")
+          ->capture_default_str();
+  auto* startOption =
+      app.add_option("--start", options.startTime,
+                     "Device time at start, \"YYYY-MM-DD HH:MM[:SS]\" or YYYY-MM-DDTHH:MM[:SS], "
+                     "from 1710 to 2283 (wins over a start line)")
+          ->capture_default_str();
   app.add_option("--package", options.package,
                  "The Debian package the device's package manager installs on the phone (default: "
                  "Tarrow8_" TARROW8_VERSION "_" TARROW8_DEVICE_ARCHITECTURE
@@ -150,6 +157,10 @@ int main(int argc, char** argv) {
     // --help exits 0; every wrong option exits 2, as the help says.
     return app.exit(e) == 0 ? 0 : kExitBadInput;
   }
+
+  options.localeGiven = localeOption->count() > 0;
+  options.timeZoneGiven = timeZoneOption->count() > 0;
+  options.startTimeGiven = startOption->count() > 0;
 
   if (listCommands) {
     std::cout << "Scenario commands:\n" << sim::scenarioCommandSummary();

@@ -209,6 +209,59 @@ TEST_F(SimulatorProgramTest, AHostilePackageIsRefusedBeforeTheRunOrByTheInstallC
   EXPECT_NE(help.out.find("`uninstall net.vornel.tarrow8`"), std::string::npos) << help.out;
 }
 
+TEST_F(SimulatorProgramTest, TheStartTakesBothFormsAndOnlyTimesTheClockHolds) {
+  fs::path scenario = file("time.scenario", "show time\n");
+  const std::pair<const char*, const char*> good[] = {
+      {"2026-12-24 18:00", "device time 2026-12-24 18:00:00.000"},
+      {"2026-12-24T18:00:30", "device time 2026-12-24 18:00:30.000"},
+      {"1710-01-01 00:00", "device time 1710-01-01 00:00:00.000"},
+  };
+  for (const auto& [start, said] : good) {
+    Outcome o = run({"--start", start, scenario.string()});
+    EXPECT_EQ(o.exitCode, 0) << start << o.err;
+    EXPECT_NE(o.out.find(said), std::string::npos) << start << o.out;
+  }
+  for (const char* start : {"2300-01-01 00:00", "1700-06-01T00:00", "2026-12-24 25:00"}) {
+    Outcome o = run({"--start", start, scenario.string()});
+    EXPECT_EQ(o.exitCode, 2) << start << o.out;
+    EXPECT_NE(o.err.find(start), std::string::npos) << o.err;
+    EXPECT_EQ(o.out.find("device time"), std::string::npos) << start << ": nothing ran";
+  }
+  EXPECT_NE(run({"--start", "2300-01-01 00:00", scenario.string()})
+                .err.find("beyond what the device clock holds: give one from 1710-01-01 00:00 to "
+                          "2283-12-31 23:59:59"),
+            std::string::npos);
+}
+
+TEST_F(SimulatorProgramTest, AScenarioSetsItsDeviceUpAndTheOptionsWin) {
+  fs::path scenario = file("setup.scenario",
+                           "locale de_DE\ntime-zone Europe/Berlin\nstart 2026-12-24T18:00\n"
+                           "settings enabled=true\nboot\npublish m1 com.apple.MobileSMS "
+                           "title=A\nshow lockscreen\nwait 1h30m\n");
+  Outcome own = run({scenario.string()});
+  EXPECT_EQ(own.exitCode, 0) << own.out << own.err;
+  EXPECT_NE(own.out.find("    locale de_DE; device time"), std::string::npos) << own.out;
+  EXPECT_NE(own.out.find("    start time 2026-12-24T18:00; device time 2026-12-24 18:00:00.000"),
+            std::string::npos);
+  EXPECT_NE(own.out.find("  18:00  [lights]"), std::string::npos) << "German time, no AM/PM";
+  EXPECT_NE(own.out.find("device time 2026-12-24 19:30:00.000"), std::string::npos);
+  Outcome given = run({"--locale", "en_US", "--start", "2026-12-09T09:00", scenario.string()});
+  EXPECT_EQ(given.exitCode, 0) << given.out << given.err;
+  EXPECT_NE(given.out.find("    locale stays en_US: --locale on the command line wins"),
+            std::string::npos)
+      << given.out;
+  EXPECT_NE(given.out.find("time zone Europe/Berlin; device time 2026-12-09 09:00:00.000"),
+            std::string::npos)
+      << "the start given is read in the scenario's time zone";
+  EXPECT_NE(given.out.find("AM  [lights]"), std::string::npos);
+  Outcome late = run({file("late.scenario", "boot\nlocale de_DE\n").string()});
+  EXPECT_EQ(late.exitCode, 2);
+  EXPECT_NE(late.err.find("late.scenario:2: locale sets the device up before SpringBoard "
+                          "launches: move it before boot"),
+            std::string::npos)
+      << late.err;
+}
+
 TEST_F(SimulatorProgramTest, BadLinesAreShownEscapedCutAndCounted) {
   std::string text = "jump\x1b]0;owned\x07\n";
   text += "wait " + std::string(10'000'000, '9') + "h\n";

@@ -89,11 +89,14 @@ struct CommandFamily {
 inline constexpr std::size_t kAnyCount = static_cast<std::size_t>(-1);
 
 // The families, in the order `--commands` lists them.
+const CommandFamily& setupCommands();
 const CommandFamily& deviceCommands();
 const CommandFamily& lockScreenCommands();
 const CommandFamily& actionCommands();
 const CommandFamily& settingsAppCommands();
 const CommandFamily& packageCommands();
 std::vector<const CommandFamily*> commandFamilies();
+// The actions family's expectations (family_actions_checks.cpp).
+const std::vector<SubRule>& actionExpectations();
 
 }  // namespace sim

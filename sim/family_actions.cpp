@@ -20,6 +20,7 @@
 #include "platform/uikit/uiview.h"
 #include "sim/command_checks.h"
 #include "sim/command_family.h"
+#include "sim/screen_touches.h"
 #include "sim/screens.h"
 #include "sim/step_report.h"
 #include "sim/text_screens.h"
@@ -27,123 +28,8 @@
 namespace sim {
 namespace {
 
-namespace sb = platform::springboard;
 namespace uikit = platform::uikit;
 using platform::objc::Strong;
-using platform::plist::Value;
-
-// Runs a user's gesture as SpringBoard, whose screen it lands on.
-template <class Work>
-auto asSpringBoard(Work work) {
-  platform::ProcessScope scope(platform::springboard::SpringBoardHost::shared().pid());
-  platform::objc::AutoreleasePool pool;
-  return work();
-}
-
-// A title as a scenario writes it: the no-break spaces ICU puts in dates ("8:30\u202fAM") read
-// as plain spaces.
-std::string plainTitle(std::string title) {
-  for (const char* wide : {"\u202f", "\u00a0"}) {
-    for (std::size_t at; (at = title.find(wide)) != std::string::npos;)
-      title.replace(at, std::string(wide).size(), " ");
-  }
-  return title;
-}
-
-// "YYYY-MM-DDTHH:MM" in the device's time zone.
-std::optional<double> parseMinute(const std::string& text) {
-  return parseDeviceTime(text, false);
-}
-
-std::string minuteText(double seconds) {
-  return platform::formatDatePattern(seconds, "yyyy-MM-dd'T'HH:mm");
-}
-
-// The table a screen shows its rows in, and the row of `bulletinID` in it.
-struct RowOnScreen {
-  id table = nil;
-  long row = -1;
-};
-
-std::optional<RowOnScreen> rowOf(RunContext& c, const std::string& screen, const std::string& id) {
-  sb::SpringBoardUI* ui = sb::SpringBoardUI::running();
-  if (!ui) {
-    c.requireSpringBoard();
-    return std::nullopt;
-  }
-  RowOnScreen found;
-  std::vector<std::string> ids;
-  if (screen == "lockscreen") {
-    found.table = platform::objc::objectIvar(ui->listView(), "_tableView");
-    ids = rowIDs(lockScreenShot()->rows);
-  } else {
-    if (!ui->notificationCenterVisible()) {
-      c.fail("Notification Center is not shown (use nc show)");
-      return std::nullopt;
-    }
-    found.table = sel::view(sb::bulletinListController(ui->notificationCenter()));
-    ids = rowIDs(notificationCenterShot()->rows);
-  }
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (ids[i] == id) found.row = static_cast<long>(i);
-  }
-  if (found.row < 0) {
-    c.fail(std::string(screen == "lockscreen" ? "the lock screen" : "Notification Center") +
-           " shows no row " + id + "; it shows " + (ids.empty() ? "(none)" : joined(ids)));
-    return std::nullopt;
-  }
-  return found;
-}
-
-// The cell the table shows for `row`, laid out as the screen draws it.
-id cellOf(const RowOnScreen& at) {
-  asSpringBoard([&] { sel::reloadData(at.table); });
-  for (const auto& shown : uikit::shownRows(at.table)) {
-    if (sel::row(shown.indexPath) == at.row && sel::section(shown.indexPath) == 0)
-      return shown.cell;
-  }
-  return nil;
-}
-
-std::string layerName(const uikit::ScreenLayer& layer) {
-  switch (layer.kind) {
-    case uikit::ScreenLayerKind::Alert:
-      return "the alert \"" + layer.title + "\"";
-    case uikit::ScreenLayerKind::Sheet:
-      return "the sheet \"" + layer.title + "\"";
-    case uikit::ScreenLayerKind::SwipedRow:
-      return "a swiped row";
-    default:
-      return layer.title.empty() ? "a window" : "the window \"" + layer.title + "\"";
-  }
-}
-
-std::string buttonTitles(const uikit::ScreenLayer& layer) {
-  std::vector<std::string> titles;
-  for (const auto& b : layer.buttons) titles.push_back("\"" + b.title + "\"");
-  return titles.empty() ? "no buttons" : joined(titles);
-}
-
-// What is on top that has buttons or rows, or nothing.
-std::optional<uikit::ScreenLayer> topLayer() {
-  auto stack = uikit::screenStack();
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-    if (!it->buttons.empty() || !it->rows.empty() || it->kind == uikit::ScreenLayerKind::Alert ||
-        it->kind == uikit::ScreenLayerKind::Sheet)
-      return *it;
-  }
-  return std::nullopt;
-}
-
-// Runs a user's touch as the process that shows what it lands on (SpringBoard, or the Settings
-// app for its own alerts).
-template <class Work>
-auto asOwner(const uikit::ScreenLayer& layer, Work work) {
-  if (layer.process == platform::kDeviceProcess) return asSpringBoard(work);
-  platform::ProcessScope scope(layer.process);
-  platform::objc::AutoreleasePool pool;
-  return work();
-}
 
 bool tap(RunContext& c) {
   std::string title = c.arg(0);
@@ -190,14 +76,7 @@ bool select(RunContext& c) {
   return error.empty() || c.fail(error);
 }
 
-// The date picker of the alert on top, or nil.
-id shownPicker() {
-  auto top = topLayer();
-  if (!top || top->kind != uikit::ScreenLayerKind::Alert) return nil;
-  return sel::isKindOfClass(top->accessoryView, uikit::UIDatePickerClass()) ? top->accessoryView
-                                                                            : nil;
-}
-
+// What is on top, as `show screen` prints it.
 void renderLayer(const uikit::ScreenLayer& layer, std::ostream& out) {
   out << "    " << layerName(layer) << ":\n";
   if (!layer.message.empty()) out << "      message: " << layer.message << "\n";
@@ -219,32 +98,6 @@ void renderLayer(const uikit::ScreenLayer& layer, std::ostream& out) {
       out << "  [icon of " << applicationName(row.iconBundleIdentifier) << "]";
     out << "\n";
   }
-}
-
-std::vector<std::string> listedIDs(const RunContext& c) {
-  std::vector<std::string> ids;
-  for (std::size_t i = 1; i < c.argCount(); ++i) ids.push_back(c.arg(i));
-  return ids;
-}
-
-std::string shownList(const std::vector<std::string>& ids) {
-  return ids.empty() ? "(none)" : joined(ids);
-}
-
-bool expectButtons(RunContext& c, uikit::ScreenLayerKind kind, const char* what) {
-  std::vector<std::string> want, have;
-  for (const auto& w : listedIDs(c)) want.push_back(plainTitle(w));
-  std::string title;
-  for (const auto& layer : uikit::screenStack()) {
-    if (layer.kind != kind) continue;
-    have.clear();
-    for (const auto& b : layer.buttons) have.push_back(plainTitle(b.title));
-    title = layer.title;
-  }
-  return c.check(want == have, std::string(what) + " " + shownList(want),
-                 have.empty()
-                     ? std::string("no ") + what + " is shown"
-                     : "the " + std::string(what) + " \"" + title + "\" shows " + shownList(have));
 }
 
 CommandFamily build() {
@@ -352,74 +205,7 @@ CommandFamily build() {
          return true;
        }},
   };
-  f.expectations = {
-      {"sheet", "expect sheet [TITLE...]",
-       "the actions sheet shows exactly these buttons (none: no sheet)", nullptr,
-       [](RunContext& c) { return expectButtons(c, uikit::ScreenLayerKind::Sheet, "sheet"); }},
-      {"alert", "expect alert [TITLE]", "the alert of that title is shown (none: no alert)",
-       nullptr,
-       [](RunContext& c) {
-         std::string shown;
-         for (const auto& layer : uikit::screenStack())
-           if (layer.kind == uikit::ScreenLayerKind::Alert)
-             shown = layer.title.empty() ? "(untitled)" : layer.title;
-         std::string want = c.argCount() > 1 ? c.arg(1) : "";
-         return c.check(
-             shown == want, want.empty() ? "no alert" : "alert " + want,
-             shown.empty() ? "no alert is shown" : "the alert \"" + shown + "\" is shown");
-       }},
-      {"window", "expect window [TITLE...]",
-       "the reminders window lists exactly these rows in order", nullptr,
-       [](RunContext& c) {
-         std::vector<std::string> want = listedIDs(c), have;
-         bool shown = false;
-         for (const auto& layer : uikit::screenStack()) {
-           if (layer.title != "Tarrow 8 Reminders") continue;
-           shown = true;
-           have.clear();
-           for (const auto& row : layer.rows) have.push_back(row.text);
-         }
-         if (want.empty())  // no titles: the window is not shown
-           return c.check(!shown, "no reminders window", "it is shown, listing " + shownList(have));
-         return c.check(
-             shown && want == have, "window " + shownList(want),
-             shown ? "it lists " + shownList(have) : "the reminders window is not shown");
-       }},
-      {"reminder", "expect reminder ID YYYY-MM-DDTHH:MM|absent",
-       "the reminder of ID fires at that minute",
-       [](const std::vector<Word>& a) -> std::string {
-         if (a.size() != 3) return "usage: expect reminder ID YYYY-MM-DDTHH:MM|absent";
-         return a[2].text == "absent" || parseMinute(a[2].text) ? ""
-                                                                : "bad date \"" + a[2].text + "\"";
-       },
-       [](RunContext& c) {
-         if (!c.requireSpringBoard()) return false;
-         auto state = c.phone.extensionState();
-         const Value* dates = state ? state->find("reminderDates") : nullptr;
-         const Value* date = dates ? dates->find(c.arg(1)) : nullptr;
-         std::string have = date && date->is<platform::plist::Date>()
-                                ? minuteText(date->as<platform::plist::Date>().secondsSince2001)
-                                : "absent";
-         return c.check(have == c.arg(2), "reminder " + c.arg(1) + " " + c.arg(2),
-                        have == "absent" ? "it has no reminder" : "it fires at " + have);
-       }},
-      {"marker", "expect marker ID true|false", "the row of ID shows the blue reminder dot",
-       [](const std::vector<Word>& a) -> std::string {
-         return a.size() == 3 ? checkBool(a[2].text) : "usage: expect marker ID true|false";
-       },
-       [](RunContext& c) {
-         bool onLockScreen = c.phone.locked();
-         auto at = rowOf(c, onLockScreen ? "lockscreen" : "nc", c.arg(1));
-         if (!at) return false;
-         id cell = cellOf(*at);
-         static const platform::objc::Selector<id()> primaryLabel{"primaryLabel"};
-         id marker = sel::viewWithTag(primaryLabel(cell), kReminderMarkerTag);
-         bool shown = marker && sel::alpha(marker) > 0.5;
-         bool want = c.arg(2) == "true";
-         return c.check(shown == want, "marker " + c.arg(1) + " " + c.arg(2),
-                        shown ? "the row shows the dot" : "the row shows no dot");
-       }},
-  };
+  f.expectations = actionExpectations();
   return f;
 }
 

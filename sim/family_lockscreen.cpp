@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/foundation/device_locale.h"
+#include "platform/foundation/installed_applications.h"
 #include "platform/springboard/delivery_log.h"
 #include "sim/command_checks.h"
 #include "sim/command_family.h"
@@ -28,12 +29,24 @@ std::optional<double> parseBulletinDate(const std::string& text) {
   return parseDeviceTime(text, true);
 }
 
+// Why `bundle` cannot publish: no such application is installed (the list of those that are);
+// "" when it is installed.
+std::string notInstalled(const std::string& bundle) {
+  if (platform::installedApplication(bundle)) return "";
+  std::vector<std::string> installed;
+  for (const auto& app : platform::installedApplications())
+    if (!app.hidden) installed.push_back(app.bundleIdentifier);
+  return "no application " + bundle + " is installed to publish it; installed: " +
+         joined(installed);
+}
+
 // Checks publish's words: ID APP, then KEY=VALUE contents and the word "fullscreen".
 std::string checkPublish(const std::vector<Word>& a) {
   if (a[0].text.empty()) return "the bulletin ID must not be empty";
   if (a[1].text.empty() || a[1].text.find('=') != std::string::npos)
     return "\"" + a[1].text +
            "\" must be an application's bundle identifier, e.g. com.apple.MobileSMS";
+  if (std::string refused = notInstalled(a[1].text); !refused.empty()) return refused;
   std::set<std::string> seen;
   for (std::size_t i = 2; i < a.size(); ++i) {
     const std::string& w = a[i].text;
@@ -165,8 +178,10 @@ void checkWholeScenario(const std::vector<Command>& commands, const std::string&
       if (!fresh && at->second.first != contents)
         error(c, "bulletin " + unquote(a[0]).first + " was published with other contents on line " +
                      std::to_string(at->second.second) + "; give this one a new ID");
-    } else if (c.name == "withdraw") {
+    } else if (c.name == "withdraw" || c.name == "long-press") {
       requireKnown(c, a[0]);
+    } else if (c.name == "swipe") {
+      requireKnown(c, a[1]);
     } else if (c.name == "open") {
       requireKnown(c, a[1]);
       if (a[0] == "lockscreen" && locked == false)
@@ -203,6 +218,9 @@ void checkWholeScenario(const std::vector<Command>& commands, const std::string&
     } else if (c.name == "expect" && !a.empty() &&
                isOneOf(a[0], {"lockscreen", "nc", "kept", "removed", "played", "silent"})) {
       for (std::size_t i = 1; i < a.size(); ++i) requireKnown(c, a[i]);
+    } else if (c.name == "expect" && a.size() >= 2 &&
+               isOneOf(a[0], {"marker", "reminder", "sound", "actions"})) {
+      requireKnown(c, a[0] == "actions" && a.size() >= 3 ? a[2] : a[1]);
     }
   }
 }

@@ -57,28 +57,57 @@ fs::path freshTemporaryRoot() {
                            fs::temp_directory_path().string());
 }
 
-fs::path hostPath(const std::string& devicePath) {
-  auto path = platform::resolveDevicePath(devicePath);
-  if (!path) throw std::runtime_error("\"" + devicePath + "\" is not an absolute device path");
-  return *path;
+// The first and the last start the clock takes: its nanoseconds since 2001 fit in 64 bits from
+// 1709 to 2293, and ten years of waiting must fit after the start.
+constexpr const char* kEarliestStart = "1710-01-01 00:00";
+constexpr const char* kLatestStart = "2283-12-31 23:59:59";
+
+std::string unknownLocale(const std::string& locale) {
+  return "unknown locale \"" + locale + "\" (try en_US, de_DE, fr_FR, ja_JP)";
+}
+
+std::string unknownTimeZone(const std::string& zone) {
+  return "unknown time zone \"" + zone +
+         "\" (use an Olson name such as UTC, Europe/Berlin, America/New_York)";
+}
+
+// Sets the virtual clock to `seconds`.
+void setClock(double seconds) {
+  platform::DeviceClock::shared().setVirtual(
+      static_cast<platform::DeviceTime>(seconds * static_cast<double>(platform::kNanosPerSecond)));
 }
 
 }  // namespace
 
-Phone::Phone(const PhoneOptions& options) {
-  if (!platform::setDeviceLocale(options.locale)) {
-    throw std::runtime_error("unknown locale \"" + options.locale +
-                             "\" (try en_US, de_DE, fr_FR, ja_JP)");
-  }
-  if (!platform::setDeviceTimeZone(options.timeZone)) {
-    throw std::runtime_error("unknown time zone \"" + options.timeZone +
-                             "\" (use an Olson name such as UTC, Europe/Berlin, America/New_York)");
-  }
-  auto start = platform::parseDeviceDateTime(options.startTime);
+std::optional<double> readStartTime(const std::string& text, std::string* error) {
+  std::string spaced = text;
+  if (spaced.size() > 10 && spaced[10] == 'T') spaced[10] = ' ';
+  auto start = platform::parseDeviceDateTime(spaced);
+  auto earliest = platform::parseDeviceDateTime(kEarliestStart);
+  auto latest = platform::parseDeviceDateTime(kLatestStart);
   if (!start) {
-    throw std::runtime_error("start time \"" + options.startTime +
-                             "\" is not \"YYYY-MM-DD HH:MM[:SS]\"");
+    if (error)
+      *error = "start time \"" + text +
+               "\" is not \"YYYY-MM-DD HH:MM[:SS]\" or \"YYYY-MM-DDTHH:MM[:SS]\"";
+    return std::nullopt;
   }
+  if (*start < *earliest || *start > *latest) {
+    if (error)
+      *error = "start time \"" + text + "\" is beyond what the device clock holds: give one from " +
+               std::string(kEarliestStart) + " to " + kLatestStart;
+    return std::nullopt;
+  }
+  return start;
+}
+
+Phone::Phone(const PhoneOptions& options) : options_(options) {
+  if (!platform::setDeviceLocale(options.locale))
+    throw std::runtime_error(unknownLocale(options.locale));
+  if (!platform::setDeviceTimeZone(options.timeZone))
+    throw std::runtime_error(unknownTimeZone(options.timeZone));
+  std::string startError;
+  auto start = readStartTime(options.startTime, &startError);
+  if (!start) throw std::runtime_error(startError);
   package_ = options.package.empty() ? besideThisProgram(TARROW8_DEB_FILE) : options.package;
   extension_ = options.extension;
   if (!fs::exists(package_)) {
@@ -97,8 +126,7 @@ Phone::Phone(const PhoneOptions& options) {
   }
   platform::setDeviceRoot(root_);
   start_ = *start;
-  platform::DeviceClock::shared().setVirtual(
-      static_cast<platform::DeviceTime>(*start * static_cast<double>(platform::kNanosPerSecond)));
+  setClock(*start);
   if (options.live) {
     platform::DeviceClock::shared().followWallClock();
     start_ = platform::DeviceClock::shared().nowSeconds();
@@ -131,6 +159,53 @@ Phone::~Phone() {
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
+}
+
+std::string Phone::setLocale(const std::string& locale, bool* kept) {
+  *kept = options_.localeGiven;
+  if (launchBase_ != SpringBoardHost::shared().launchCount())
+    return "the locale is set before boot (SpringBoard has launched)";
+  if (*kept) return "";
+  if (!platform::setDeviceLocale(locale)) {
+    platform::setDeviceLocale(options_.locale);
+    return unknownLocale(locale);
+  }
+  options_.locale = locale;
+  return "";
+}
+
+std::string Phone::setTimeZone(const std::string& timeZone, bool* kept) {
+  *kept = options_.timeZoneGiven;
+  if (launchBase_ != SpringBoardHost::shared().launchCount())
+    return "the time zone is set before boot (SpringBoard has launched)";
+  if (*kept) return "";
+  if (!platform::setDeviceTimeZone(timeZone)) {
+    platform::setDeviceTimeZone(options_.timeZone);
+    return unknownTimeZone(timeZone);
+  }
+  options_.timeZone = timeZone;
+  // The start time, given or not, is read again in the new zone.
+  if (!options_.live) {
+    auto start = readStartTime(options_.startTime, nullptr);
+    if (!start) return "the start time " + options_.startTime + " does not exist in " + timeZone;
+    start_ = *start;
+    setClock(*start);
+  }
+  return "";
+}
+
+std::string Phone::setStartTime(const std::string& startTime, bool* kept) {
+  *kept = options_.startTimeGiven || options_.live;
+  if (launchBase_ != SpringBoardHost::shared().launchCount())
+    return "the start time is set before boot (SpringBoard has launched)";
+  if (*kept) return "";
+  std::string error;
+  auto start = readStartTime(startTime, &error);
+  if (!start) return error;
+  options_.startTime = startTime;
+  start_ = *start;
+  setClock(*start);
+  return "";
 }
 
 bool Phone::boot() {
@@ -327,65 +402,6 @@ double Phone::now() const {
 std::string Phone::localTime() const {
   return platform::formatDatePattern(platform::DeviceClock::shared().nowSeconds(),
                                      "yyyy-MM-dd HH:mm:ss.SSS");
-}
-
-std::string Phone::changeSettings(
-    const std::map<std::string, std::optional<platform::plist::Value>>& changes, bool notify) {
-  fs::path path = hostPath(kSettingsFile);
-  platform::plist::Value contents{platform::plist::Dictionary{}};
-  if (auto existing = platform::plist::readFile(path);
-      existing.value && existing.value->is<platform::plist::Dictionary>()) {
-    contents = *existing.value;
-  }
-  auto& entries = contents.as<platform::plist::Dictionary>();
-  for (const auto& [key, value] : changes) {
-    if (value)
-      entries[key] = *value;
-    else
-      entries.erase(key);
-  }
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  auto written = platform::plist::writeFileAtomically(path, contents);
-  if (!written.ok) return written.error;
-  if (notify) postDarwin(kPreferencesNotification);
-  return "";
-}
-
-std::string Phone::writeFile(const std::string& devicePath, const std::string& contents) {
-  fs::path path = hostPath(devicePath);
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  out.close();
-  return out ? "" : "cannot write " + devicePath;
-}
-
-void Phone::setFolderReadOnly(const std::string& devicePath, bool readOnly) {
-  platform::setFolderReadOnly(hostPath(devicePath), readOnly);
-}
-
-bool Phone::deleteFile(const std::string& devicePath) {
-  std::error_code ec;
-  return fs::remove(hostPath(devicePath), ec);
-}
-
-std::optional<platform::plist::Value> Phone::readPropertyList(const std::string& devicePath) const {
-  auto result = platform::plist::readFile(hostPath(devicePath));
-  return result.value;
-}
-
-std::string Phone::propertyListProblem(const std::string& devicePath) const {
-  fs::path path = hostPath(devicePath);
-  std::string error = platform::plist::readFile(path).error;
-  // The reader names the host's file; the device's name is the one the user knows.
-  if (error.rfind(path.string(), 0) == 0) error.replace(0, path.string().size(), devicePath);
-  return error;
-}
-
-bool Phone::fileExists(const std::string& devicePath) const {
-  return fs::exists(hostPath(devicePath));
 }
 
 void Phone::postDarwin(const std::string& name) {

@@ -27,8 +27,12 @@ struct PhoneOptions {
   std::filesystem::path extension;
   std::string locale = "en_US";
   std::string timeZone = "UTC";
-  // Device time the clock starts at, as "YYYY-MM-DD HH:MM[:SS]" in the time zone.
+  // Device time the clock starts at, as "YYYY-MM-DD HH:MM[:SS]" (or with a "T" for the space)
+  // in the time zone.
   std::string startTime = "2026-12-09 08:00";
+  // Which of locale, timeZone and startTime were given by the user (options on the command
+  // line): a scenario's own setup lines do not change those.
+  bool localeGiven = false, timeZoneGiven = false, startTimeGiven = false;
   // Follow the host's wall clock instead of the virtual one (startTime is then ignored).
   bool live = false;
 };
@@ -42,6 +46,14 @@ class Phone {
   ~Phone();
   Phone(const Phone&) = delete;
   Phone& operator=(const Phone&) = delete;
+
+  // The device's setup, before SpringBoard first launches: each returns "" or why not (a bad
+  // name or time, too late). One given by the user (PhoneOptions::*Given) stays as it is, and
+  // *kept is set. A new time zone reads the start time again in that zone.
+  std::string setLocale(const std::string& locale, bool* kept);
+  std::string setTimeZone(const std::string& timeZone, bool* kept);
+  std::string setStartTime(const std::string& startTime, bool* kept);
+  const PhoneOptions& options() const { return options_; }
 
   // Launches SpringBoard (its extensions load first). Returns false when it already runs.
   bool boot();
@@ -151,6 +163,7 @@ class Phone {
   const std::filesystem::path& root() const { return root_; }
 
  private:
+  PhoneOptions options_;  // as given, with the setup lines' changes
   std::filesystem::path root_;
   bool temporaryRoot_ = false;
   std::filesystem::path package_;    // the phone's own package
@@ -178,6 +191,11 @@ inline constexpr const char* kSettingsFile =
 inline constexpr const char* kLegacySettingsFile =
     "/var/mobile/Library/Preferences/net.vornel.tarrow.plist";
 inline constexpr const char* kPreferencesNotification = "net.vornel.tarrow8/preferences";
+// The device time of "YYYY-MM-DD HH:MM[:SS]" or "YYYY-MM-DDTHH:MM[:SS]" in the device's time
+// zone, as seconds since the reference date; nothing (with the reason in *error) when malformed
+// or outside the years the device clock holds with ten years to wait in.
+std::optional<double> readStartTime(const std::string& text, std::string* error);
+
 inline constexpr const char* kPullToClearNotification =
     "com.brelwick.priorityhub-pulltoclearsection";
 

@@ -144,8 +144,8 @@ bool RunContext::requireSpringBoard() const {
 }
 
 std::vector<const CommandFamily*> commandFamilies() {
-  return {&deviceCommands(), &lockScreenCommands(), &actionCommands(), &settingsAppCommands(),
-          &packageCommands()};
+  return {&deviceCommands(), &setupCommands(),       &lockScreenCommands(),
+          &actionCommands(), &settingsAppCommands(), &packageCommands()};
 }
 
 std::optional<Command> parseLine(const std::string& text, const std::string& file, int line,

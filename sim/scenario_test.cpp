@@ -86,7 +86,12 @@ TEST(ScenarioParse, LockScreenLinesAreCheckedAgainstTheWholeFile) {
       "open lockscreen m1\n"
       "open home m1\n"
       "show lockscreen now\n"
-      "expect played\n";
+      "expect played\n"
+      "swipe nc typo1\n"
+      "long-press typo2\n"
+      "expect marker typo3 true\n"
+      "expect reminder typo4 absent\n"
+      "publish m9 com.example.Nowhere\n";
   ParsedScenario parsed = parseScenario(text, "l.scenario");
   const char* expected[] = {
       "l.scenario:4: bulletin m1 was published with other contents on line 2",
@@ -103,6 +108,12 @@ TEST(ScenarioParse, LockScreenLinesAreCheckedAgainstTheWholeFile) {
       "l.scenario:20: \"home\" must be lockscreen or nc",
       "l.scenario:21: usage: show lockscreen",
       "l.scenario:22: usage: expect played ID",
+      "l.scenario:23: unknown bulletin ID \"typo1\"",
+      "l.scenario:24: unknown bulletin ID \"typo2\"",
+      "l.scenario:25: unknown bulletin ID \"typo3\"",
+      "l.scenario:26: unknown bulletin ID \"typo4\"",
+      ("l.scenario:27: no application com.example.Nowhere is installed to publish it; "
+       "installed: com.apple.AppStore, com.apple.calculator"),
   };
   ASSERT_EQ(parsed.errors.size(), std::size(expected)) << ::testing::PrintToString(parsed.errors);
   for (std::size_t i = 0; i < std::size(expected); ++i)
@@ -197,9 +208,16 @@ TEST(ScenarioParse, HelpShowsEachFormOfOneCommand) {
 
 TEST(ScenarioValues, DurationsNeedAUnit) {
   const std::pair<const char*, std::optional<double>> cases[] = {
-      {"250ms", 0.25},         {"5s", 5.0},           {"1.5s", 1.5},          {"2m", 120.0},
-      {"1h", 3600.0},          {"100ns", 1e-7},       {"5", std::nullopt},    {"s", std::nullopt},
-      {"1..2s", std::nullopt}, {".5s", std::nullopt}, {"5sec", std::nullopt}, {"", std::nullopt},
+      {"250ms", 0.25},         {"5s", 5.0},
+      {"1.5s", 1.5},           {"2m", 120.0},
+      {"1h", 3600.0},          {"100ns", 1e-7},
+      {"5", std::nullopt},     {"s", std::nullopt},
+      {"1..2s", std::nullopt}, {".5s", std::nullopt},
+      {"5sec", std::nullopt},  {"", std::nullopt},
+      {"1h30m", 5400.0},       {"9m58s", 598.0},
+      {"2m500ms", 120.5},      {"1m1.5s", 61.5},
+      {"1s2m", std::nullopt},  {"1m1m", std::nullopt},
+      {"1h30", std::nullopt},  {"1hm", std::nullopt},
   };
   for (const auto& [text, seconds] : cases) {
     auto parsed = parseDuration(text);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <utility>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_locale.h"
@@ -114,42 +116,59 @@ namespace {
 // The longest duration accepted: ten years of 366 days.
 constexpr double kLongestDuration = 366.0 * 24 * 3600 * 10;
 
-// The seconds in a duration, or nothing with the reason in *why.
+// The units of a duration, largest first, with their seconds.
+constexpr std::pair<const char*, double> kUnits[] = {{"h", 3600}, {"ms", 1e-3}, {"m", 60},
+                                                     {"s", 1},    {"us", 1e-6}, {"ns", 1e-9}};
+
+// The unit `text` starts with at `at` (the longest that fits: "ms" before "m"), or null.
+const std::pair<const char*, double>* unitAt(const std::string& text, std::size_t at) {
+  const std::pair<const char*, double>* found = nullptr;
+  for (const auto& unit : kUnits) {
+    std::size_t length = std::char_traits<char>::length(unit.first);
+    if (text.compare(at, length, unit.first) == 0 &&
+        (!found || length > std::char_traits<char>::length(found->first)))
+      found = &unit;
+  }
+  return found;
+}
+
+// The seconds in a duration, or nothing with the reason in *why. A duration is one or more
+// parts, each a number and its unit, the units from the largest down: "1h30m", "2m500ms".
 std::optional<double> readDuration(const std::string& text, std::string* why) {
   auto fail = [&](std::string reason) -> std::optional<double> {
     if (why) *why = std::move(reason);
     return std::nullopt;
   };
-  std::size_t unitAt = 0;
-  while (unitAt < text.size() &&
-         (std::isdigit(static_cast<unsigned char>(text[unitAt])) || text[unitAt] == '.'))
-    ++unitAt;
-  std::string number = text.substr(0, unitAt);
-  if (number.empty() || number.front() == '.' || number.back() == '.' ||
-      number.find('.') != number.rfind('.'))
-    return fail("bad duration \"" + text +
-                "\": write a number followed by ns, us, ms, s, m or h, e.g. 250ms");
-  std::string unit = text.substr(unitAt);
-  double scale = 0;
-  if (unit == "ns")
-    scale = 1e-9;
-  else if (unit == "us")
-    scale = 1e-6;
-  else if (unit == "ms")
-    scale = 1e-3;
-  else if (unit == "s")
-    scale = 1;
-  else if (unit == "m")
-    scale = 60;
-  else if (unit == "h")
-    scale = 3600;
-  else if (unit.empty())
-    return fail("duration \"" + text + "\" has no unit: add ns, us, ms, s, m or h, e.g. " + text +
-                "s");
-  else
-    return fail("duration \"" + text + "\" has an unknown unit \"" + unit +
-                "\": use ns, us, ms, s, m or h");
-  double seconds = std::strtod(number.c_str(), nullptr) * scale;
+  double seconds = 0;
+  double lastScale = 0;
+  std::size_t at = 0;
+  do {
+    std::size_t unitStart = at;
+    while (unitStart < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[unitStart])) || text[unitStart] == '.'))
+      ++unitStart;
+    std::string number = text.substr(at, unitStart - at);
+    if (number.empty() || number.front() == '.' || number.back() == '.' ||
+        number.find('.') != number.rfind('.'))
+      return fail("bad duration \"" + text +
+                  "\": write a number followed by ns, us, ms, s, m or h, e.g. 250ms or 1h30m");
+    const auto* unit = unitAt(text, unitStart);
+    if (!unit && unitStart == text.size())
+      return fail("duration \"" + text + "\" has no unit: add ns, us, ms, s, m or h, e.g. " + text +
+                  "s");
+    if (!unit) {
+      std::size_t end = unitStart;
+      while (end < text.size() && !std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      return fail("duration \"" + text + "\" has an unknown unit \"" +
+                  text.substr(unitStart, end - unitStart) + "\": use ns, us, ms, s, m or h");
+    }
+    if (lastScale != 0 && unit->second >= lastScale)
+      return fail("duration \"" + text +
+                  "\" must give its parts from the largest unit down, each once, e.g. 1h30m");
+    lastScale = unit->second;
+    seconds += std::strtod(number.c_str(), nullptr) * unit->second;
+    at = unitStart + std::char_traits<char>::length(unit->first);
+  } while (at < text.size());
   if (!std::isfinite(seconds) || seconds > kLongestDuration)
     return fail("duration \"" + text + "\" is too long: the longest is 87840h (ten years)");
   return seconds;

@@ -21,8 +21,8 @@ struct Word {
 // bad escape.
 std::optional<std::vector<Word>> splitWords(const std::string& line, std::string* error);
 
-// Seconds in a duration such as "100ns", "250ms", "1.5s", "2m" or "1h"; nothing when malformed
-// or negative.
+// Seconds in a duration such as "100ns", "250ms", "1.5s", "2m" or "1h", or of parts combined from
+// the largest unit down ("1h30m", "9m58s", "2m500ms"); nothing when malformed or negative.
 std::optional<double> parseDuration(const std::string& text);
 // Why parseDuration refuses `text` (no number, no or an unknown unit, longer than ten years), or
 // "" when it reads it.
