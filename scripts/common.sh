@@ -18,7 +18,8 @@ TARROW8_PACKAGES=(
   # The device's package manager reads Debian packages with libarchive; dpkg-deb (dpkg) builds
   # and lints the package, readelf (binutils) reads its binaries.
   libarchive-dev dpkg binutils
-  # The live page of `tarrow8-sim --serve`: an HTTP server library and a JSON library.
+  # The live page of `tarrow8-sim --serve`: an HTTP server library and a JSON library; the
+  # JSON library also reads push payloads (.apns files) for `publish ... payload=FILE`.
   libcpp-httplib-dev nlohmann-json3-dev
 )
 

@@ -27,6 +27,8 @@ class RunContext {
   std::ostream& out;
 
   const Command& command() const { return command_; }
+  // The scenario file's name as given ("input" at the prompt).
+  const std::string& file() const { return file_; }
   std::size_t argCount() const { return command_.args.size(); }
   // Argument `i` as written, without quotes.
   std::string arg(std::size_t i) const { return unquote(command_.args[i]).first; }

@@ -38,8 +38,16 @@ bool tap(RunContext& c) {
     return c.fail(
         "nothing with buttons is shown; tap needs a sheet, an alert, a swiped row or the reminders "
         "window");
+  // "#N" unquoted: the button of index N, as show screen numbers them.
+  std::optional<std::size_t> index;
+  if (!c.quoted(0) && title.size() > 1 && title[0] == '#') index = std::stoul(title.substr(1));
+  if (index && *index >= top->buttons.size())
+    return c.fail(layerName(*top) + " has " + std::to_string(top->buttons.size()) +
+                  " buttons (#0 to #" + std::to_string(top->buttons.size() - 1) +
+                  "): " + buttonTitles(*top));
   for (std::size_t i = 0; i < top->buttons.size(); ++i) {
-    if (plainTitle(top->buttons[i].title) != plainTitle(title)) continue;
+    if (index ? i != *index : plainTitle(top->buttons[i].title) != plainTitle(title)) continue;
+    if (index) c.say("tapped \"" + top->buttons[i].title + "\"");
     std::string error;
     switch (top->kind) {
       case uikit::ScreenLayerKind::Alert:
@@ -167,8 +175,19 @@ CommandFamily build() {
          }
          return true;
        }},
-      {"tap", "tap TITLE", "tap the button, row action or bar button of that title on top", 1, 1,
-       nullptr, tap},
+      {"tap", "tap TITLE|#N",
+       "tap the button, row action or bar button of that title (or index N) on top", 1, 1,
+       [](const std::vector<Word>& a) -> std::string {
+         const std::string& w = a[0].text;
+         if (a[0].quoteAt != std::string::npos || w.empty() || w[0] != '#') return "";
+         return w.size() > 1 && w.size() < 6 &&
+                        w.find_first_not_of("0123456789", 1) == std::string::npos
+                    ? ""
+                    : "\"" + w +
+                          "\" must be #N, a button's index such as #0 (quote a title that starts "
+                          "with #)";
+       },
+       tap},
       {"select", "select N", "tap row N (from 0) of the list on top", 1, 1,
        [](const std::vector<Word>& a) { return checkCount(a[0].text); }, select},
       {"pick", "pick YYYY-MM-DDTHH:MM", "turn the shown date picker to that minute", 1, 1,

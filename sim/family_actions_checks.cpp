@@ -8,9 +8,11 @@
 #include "platform/foundation/nsstring.h"
 #include "platform/springboard/notification_cell.h"
 #include "platform/uikit/uidatepicker.h"
+#include "platform/uikit/uitableview.h"
 #include "platform/uikit/uiview.h"
 #include "sim/command_checks.h"
 #include "sim/command_family.h"
+#include "sim/scenario_values.h"
 #include "sim/screen_touches.h"
 #include "sim/screens.h"
 #include "sim/step_report.h"
@@ -71,23 +73,77 @@ std::vector<SubRule> build() {
              shown && want == have, "window " + shownList(want),
              shown ? "it lists " + shownList(have) : "the reminders window is not shown");
        }},
-      {"reminder", "expect reminder ID YYYY-MM-DDTHH:MM|absent",
-       "the reminder of ID fires at that minute",
+      {"reminder", "expect reminder ID YYYY-MM-DDTHH:MM[:SS]|absent",
+       "the reminder of ID fires at that minute (or second)",
        [](const std::vector<Word>& a) -> std::string {
-         if (a.size() != 3) return "usage: expect reminder ID YYYY-MM-DDTHH:MM|absent";
-         return a[2].text == "absent" || parseMinute(a[2].text) ? ""
-                                                                : "bad date \"" + a[2].text + "\"";
+         if (a.size() != 3) return "usage: expect reminder ID YYYY-MM-DDTHH:MM[:SS]|absent";
+         return a[2].text == "absent" || parseDeviceTime(a[2].text, true)
+                    ? ""
+                    : "bad date \"" + a[2].text +
+                          "\": write YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS";
        },
        [](RunContext& c) {
          if (!c.requireSpringBoard()) return false;
          auto state = c.phone.extensionState();
          const Value* dates = state ? state->find("reminderDates") : nullptr;
          const Value* date = dates ? dates->find(c.arg(1)) : nullptr;
-         std::string have = date && date->is<platform::plist::Date>()
-                                ? minuteText(date->as<platform::plist::Date>().secondsSince2001)
-                                : "absent";
+         bool toTheSecond = c.arg(2).size() > 16;
+         std::string have = "absent";
+         if (date && date->is<platform::plist::Date>()) {
+           double seconds = date->as<platform::plist::Date>().secondsSince2001;
+           have = toTheSecond ? fireDateText(seconds) : minuteText(seconds);
+         }
          return c.check(have == c.arg(2), "reminder " + c.arg(1) + " " + c.arg(2),
                         have == "absent" ? "it has no reminder" : "it fires at " + have);
+       }},
+      {"buttons", "expect buttons [TITLE...]",
+       "what is on top (alert, sheet, window) shows exactly these buttons, in order", nullptr,
+       [](RunContext& c) {
+         std::vector<std::string> want, have;
+         for (const auto& w : listedIDs(c)) want.push_back(plainTitle(w));
+         auto top = topLayer();
+         if (top) {
+           for (const auto& b : top->buttons) have.push_back(plainTitle(b.title));
+         }
+         return c.check(
+             want == have, "buttons " + shownList(want),
+             top ? layerName(*top) + " shows " + shownList(have) : "nothing with buttons is shown");
+       }},
+      {"picker", "expect picker YYYY-MM-DDTHH:MM|none",
+       "the alert on top shows a date picker at that minute (none: no picker)",
+       [](const std::vector<Word>& a) -> std::string {
+         if (a.size() != 2) return "usage: expect picker YYYY-MM-DDTHH:MM|none";
+         return a[1].text == "none" || parseMinute(a[1].text) ? ""
+                                                              : "bad date \"" + a[1].text + "\"";
+       },
+       [](RunContext& c) {
+         id picker = shownPicker();
+         std::string have =
+             picker ? minuteText(platform::dateSeconds(sel::date(picker))) : std::string("none");
+         return c.check(have == c.arg(1), "picker " + c.arg(1),
+                        picker ? "the picker shows " + have : "no date picker is shown");
+       }},
+      {"actions", "expect actions lockscreen|nc ID [TITLE...]",
+       "a swipe of ID's row would show exactly these row actions, in order (none: no swipe)",
+       [](const std::vector<Word>& a) -> std::string {
+         if (a.size() < 3 || !isOneOf(a[1].text, {"lockscreen", "nc"}))
+           return "usage: expect actions lockscreen|nc ID [TITLE...]";
+         return "";
+       },
+       [](RunContext& c) {
+         auto at = rowOf(c, c.arg(1), c.arg(2));
+         if (!at) return false;
+         cellOf(*at);
+         std::vector<std::string> want, have;
+         for (std::size_t i = 3; i < c.argCount(); ++i) want.push_back(c.arg(i));
+         asSpringBoard([&] {
+           for (const auto& action :
+                uikit::offeredRowActions(at->table, platform::indexPath(at->row, 0)))
+             have.push_back(platform::utf8(sel::title(action)));
+         });
+         std::string why = have.empty() ? actionsMenuOffReason(c.phone) : "";
+         return c.check(want == have, "actions of " + c.arg(2) + " " + shownList(want),
+                        "its row offers " + shownList(have) + (why.empty() ? "" : ": " + why));
        }},
       {"marker", "expect marker ID true|false", "the row of ID shows the blue reminder dot",
        [](const std::vector<Word>& a) -> std::string {

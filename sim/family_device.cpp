@@ -387,13 +387,25 @@ CommandFamily build() {
          if (!state) return false;
          return expectKey(c, "loaded", state->find("preferences"), "the key is absent");
        }},
-      {"log", "expect log \"TEXT\"", "some logged line contains TEXT",
-       [](const std::vector<Word>& a) { return a.size() == 2 ? "" : "usage: expect log \"TEXT\""; },
+      {"log", "expect log \"TEXT\" [absent]", "some logged line contains TEXT (absent: none does)",
+       [](const std::vector<Word>& a) -> std::string {
+         if (a.size() == 2) return "";
+         if (a.size() == 3 && a[2].text == "absent" && a[2].quoteAt == std::string::npos) return "";
+         return "usage: expect log \"TEXT\" [absent]";
+       },
        [](RunContext& c) {
+         const platform::LogEntry* found = nullptr;
          for (const auto& e : platform::loggedLines()) {
-           if (e.message.find(c.arg(1)) != std::string::npos)
-             return c.check(true, "log \"" + c.arg(1) + "\"", "");
+           if (e.message.find(c.arg(1)) != std::string::npos) {
+             found = &e;
+             break;
+           }
          }
+         if (c.argCount() == 3)
+           return c.check(
+               !found, "no log line containing \"" + c.arg(1) + "\"",
+               found ? "logged: " + found->process + ": " + displayText(found->message) : "");
+         if (found) return c.check(true, "log \"" + c.arg(1) + "\"", "");
          return c.check(false, "a log line containing \"" + c.arg(1) + "\"", "none was logged");
        }},
   };

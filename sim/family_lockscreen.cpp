@@ -7,10 +7,14 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 
 #include "platform/foundation/device_locale.h"
 #include "platform/foundation/installed_applications.h"
 #include "platform/springboard/delivery_log.h"
+#include "platform/springboard/lock_screen_list.h"
+#include "platform/springboard/springboard_ui.h"
+#include "sim/apns_payload.h"
 #include "sim/command_checks.h"
 #include "sim/command_family.h"
 #include "sim/screens.h"
@@ -22,7 +26,7 @@ namespace {
 using platform::plist::Value;
 using platform::springboard::BulletinContents;
 
-const char* const kContentKeys[] = {"title", "subtitle", "message", "date", "sound"};
+const char* const kContentKeys[] = {"title", "subtitle", "message", "date", "sound", "payload"};
 
 // "YYYY-MM-DDTHH:MM[:SS]" in the device's time zone, as seconds since the reference date.
 std::optional<double> parseBulletinDate(const std::string& text) {
@@ -36,8 +40,8 @@ std::string notInstalled(const std::string& bundle) {
   std::vector<std::string> installed;
   for (const auto& app : platform::installedApplications())
     if (!app.hidden) installed.push_back(app.bundleIdentifier);
-  return "no application " + bundle + " is installed to publish it; installed: " +
-         joined(installed);
+  return "no application " + bundle +
+         " is installed to publish it; installed: " + joined(installed);
 }
 
 // Checks publish's words: ID APP, then KEY=VALUE contents and the word "fullscreen".
@@ -59,8 +63,10 @@ std::string checkPublish(const std::vector<Word>& a) {
     if (eq == std::string::npos || std::none_of(std::begin(kContentKeys), std::end(kContentKeys),
                                                 [&](const char* k) { return key == k; }))
       return "\"" + w + "\" must be title=T, subtitle=T, message=T, date=YYYY-MM-DDTHH:MM[:SS], " +
-             "sound=NAME or fullscreen";
+             "sound=NAME, payload=FILE or fullscreen";
     if (!seen.insert(key).second) return key + "= is given twice";
+    if (key == "payload" && w.size() == eq + 1)
+      return "payload= needs a file, e.g. payload=push.apns";
     if (key == "date" && !parseBulletinDate(w.substr(eq + 1)))
       return "bad date \"" + w.substr(eq + 1) + "\": write YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS";
   }
@@ -73,6 +79,18 @@ BulletinContents publishedContents(const RunContext& c) {
   contents.bulletinID = c.arg(0);
   contents.sectionID = c.arg(1);
   contents.date = c.phone.now();
+  // A payload file's alert and sound first; the line's own title=, message=, ... win over it.
+  for (std::size_t i = 2; i < c.argCount(); ++i) {
+    std::string w = c.arg(i);
+    if (w.rfind("payload=", 0) != 0) continue;
+    std::string error;
+    auto payload = readApnsPayload(payloadPath(c.file(), w.substr(8)), &error);
+    if (!payload) throw std::runtime_error(error);
+    contents.title = payload->title;
+    contents.subtitle = payload->subtitle;
+    contents.message = payload->message;
+    contents.sound = payload->sound;
+  }
   for (std::size_t i = 2; i < c.argCount(); ++i) {
     std::string w = c.arg(i);
     if (w == "fullscreen") {
@@ -169,6 +187,12 @@ void checkWholeScenario(const std::vector<Command>& commands, const std::string&
   for (const Command& c : commands) {
     const auto& a = c.args;
     if (c.name == "publish") {
+      for (const std::string& w : a) {
+        std::string text = unquote(w).first, why;
+        if (text.rfind("payload=", 0) == 0 &&
+            !readApnsPayload(payloadPath(file, text.substr(8)), &why))
+          error(c, why);
+      }
       std::vector<std::string> contents(a.begin() + 1, a.end());
       contents.erase(std::remove_if(contents.begin(), contents.end(),
                                     [](const std::string& w) { return w.rfind("date=", 0) == 0; }),
@@ -231,7 +255,7 @@ CommandFamily build() {
   f.commands = {
       {"publish",
        "publish ID APP [title=T] [subtitle=T] [message=T] [date=YYYY-MM-DDTHH:MM[:SS]] "
-       "[fullscreen] [sound=NAME]",
+       "[fullscreen] [sound=NAME] [payload=FILE]",
        "the application APP publishes bulletin ID to the lock screen and Notification Center", 2,
        kAnyCount, checkPublish,
        [](RunContext& c) { return reportError(c, c.phone.publish(publishedContents(c))); }},
@@ -333,6 +357,45 @@ CommandFamily build() {
        oneID("expect played ID"), [](RunContext& c) { return expectPlayed(c, true); }},
       {"silent", "expect silent ID", "the last delivery of ID was silent",
        oneID("expect silent ID"), [](RunContext& c) { return expectPlayed(c, false); }},
+      {"sound", "expect sound ID NAME|none",
+       "the last delivery of ID played the sound (or tone) NAME; none: no sound",
+       [](const std::vector<Word>& a) -> std::string {
+         return a.size() == 3 ? "" : "usage: expect sound ID NAME|none";
+       },
+       [](RunContext& c) {
+         const auto* last = platform::springboard::DeliveryLog::shared().lastDelivery(c.arg(1));
+         if (!last)
+           return c.fail("bulletin " + c.arg(1) +
+                         " was never shown on the lock screen or as a banner");
+         std::string have = last->played && !last->sound.empty() ? last->sound : "none";
+         std::string want = c.quoted(2) || c.arg(2) != "none" ? c.arg(2) : "none";
+         return c.check(have == want, "sound of " + c.arg(1) + " " + want,
+                        "its last delivery: " + describeDelivery(*last));
+       }},
+      {"nc-shown", "expect nc-shown true|false", "Notification Center is pulled down, or not",
+       [](const std::vector<Word>& a) -> std::string {
+         return a.size() == 2 ? checkBool(a[1].text) : "usage: expect nc-shown true|false";
+       },
+       [](RunContext& c) {
+         return withNotificationCenter(c, [&](const NotificationCenterShot& s) {
+           return c.check(s.shown == (c.arg(1) == "true"), "nc-shown " + c.arg(1),
+                          s.shown ? "Notification Center is shown" : "it is put away");
+         });
+       }},
+      {"awake", "expect awake true|false",
+       "the lock screen's list keeps the display awake (it disabled the idle timer), or not",
+       [](const std::vector<Word>& a) -> std::string {
+         return a.size() == 2 ? checkBool(a[1].text) : "usage: expect awake true|false";
+       },
+       [](RunContext& c) {
+         if (!c.requireSpringBoard()) return false;
+         auto* ui = platform::springboard::SpringBoardUI::running();
+         bool awake =
+             ui && ui->listView() && platform::springboard::listKeepsDisplayAwake(ui->listView());
+         return c.check(awake == (c.arg(1) == "true"), "awake " + c.arg(1),
+                        awake ? "the list keeps the display awake"
+                              : "the display may sleep (the idle timer runs)");
+       }},
   };
   f.checkScenario = checkWholeScenario;
   return f;

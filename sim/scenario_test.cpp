@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+#include "sim/apns_payload.h"
+#include "sim/command_family.h"
 #include "sim/scenario_source.h"
 #include "sim/scenario_values.h"
 
@@ -333,6 +335,86 @@ TEST(ScenarioRun, TheTranscriptSaysWhatEachCommandDid) {
                                                        << out.str().substr(0, 2000);
   }
   EXPECT_LT(out.str().size(), 4000u) << "the oversized value is not printed whole";
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST(ScenarioParse, IndexesPayloadsAndTheNewExpectationsAreChecked) {
+  const std::string text =
+      "boot # a comment after a command\n"
+      "# #1 a comment that starts with an index\n"
+      "tap #2\n"
+      "tap \"#2\"\n"
+      "tap #two\n"
+      "tap #1234567\n"
+      "publish p1 com.apple.MobileSMS payload=/nonexistent/push.apns\n"
+      "publish p2 com.apple.MobileSMS payload=\n"
+      "expect reminder p1 2026-12-09T08:30:61\n"
+      "expect picker tomorrow\n"
+      "expect actions home p1\n"
+      "expect nc-shown maybe\n"
+      "expect sound p1\n"
+      "expect log \"x\" \"absent\"\n"
+      "expect sound typo none\n";
+  ParsedScenario parsed = parseScenario(text, "n.scenario");
+  const char* expected[] = {
+      "n.scenario:5: missing argument; usage: tap TITLE|#N",  // "#t..." starts a comment
+      "n.scenario:6: \"#1234567\" must be #N, a button's index such as #0",
+      "n.scenario:7: cannot read payload file /nonexistent/push.apns: No such file or directory",
+      "n.scenario:8: payload= needs a file",
+      "n.scenario:9: bad date \"2026-12-09T08:30:61\"",
+      "n.scenario:10: bad date \"tomorrow\"",
+      "n.scenario:11: usage: expect actions lockscreen|nc ID [TITLE...]",
+      "n.scenario:12: \"maybe\" must be true or false",
+      "n.scenario:13: usage: expect sound ID NAME|none",
+      "n.scenario:14: usage: expect log \"TEXT\" [absent]",
+      "n.scenario:15: unknown bulletin ID \"typo\"",
+  };
+  ASSERT_EQ(parsed.errors.size(), std::size(expected)) << ::testing::PrintToString(parsed.errors);
+  for (std::size_t i = 0; i < std::size(expected); ++i)
+    EXPECT_EQ(parsed.errors[i].rfind(expected[i], 0), 0u) << parsed.errors[i];
+  ASSERT_GE(parsed.commands.size(), 3u);
+  EXPECT_EQ(parsed.commands[0].args.size(), 0u) << "the comment after boot is not an argument";
+  EXPECT_EQ(parsed.commands[1].args, std::vector<std::string>{"#2"});
+  EXPECT_EQ(unquote(parsed.commands[2].args[0]), (std::pair<std::string, bool>{"#2", true}));
+}
+
+TEST(ApnsPayload, TheAlertAndTheSoundAreReadInEachOfTheirForms) {
+  struct Case {
+    const char* json;
+    std::optional<ApnsPayload> read;  // nothing: refused
+    const char* error = "";
+  };
+  const Case cases[] = {
+      {R"({"aps":{"alert":{"title":"T","subtitle":"S","body":"B"},"sound":"ding"}})",
+       ApnsPayload{"T", "S", "B", "ding"}},
+      {R"({"aps":{"alert":"Just a body","sound":{"name":"chime","critical":1}}})",
+       ApnsPayload{"", "", "Just a body", "chime"}},
+      {R"({"aps":{}, "Simulator Target Bundle":"com.apple.MobileSMS"})", ApnsPayload{}},
+      {R"({"aps":{"alert":{"title":7}}})", std::nullopt, "aps.alert.title must be a string"},
+      {R"({"aps":{"alert":[1]}})", std::nullopt, "aps.alert must be a string or a dictionary"},
+      {R"({"aps":{"sound":3}})", std::nullopt, "aps.sound must be a string"},
+      {R"({"alert":"no aps"})", std::nullopt, "has no \"aps\" dictionary"},
+      {R"([1,2])", std::nullopt, "has no \"aps\" dictionary"},
+      {"{\"aps\":", std::nullopt, "is not JSON"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto read = parseApnsPayload(c.json, &error);
+    ASSERT_EQ(read.has_value(), c.read.has_value()) << c.json << ": " << error;
+    if (!read) {
+      EXPECT_EQ(error, c.error) << c.json;
+      continue;
+    }
+    EXPECT_EQ(read->title, c.read->title) << c.json;
+    EXPECT_EQ(read->subtitle, c.read->subtitle) << c.json;
+    EXPECT_EQ(read->message, c.read->message) << c.json;
+    EXPECT_EQ(read->sound, c.read->sound) << c.json;
+  }
 }
 
 }  // namespace

@@ -49,7 +49,10 @@ std::optional<std::vector<Word>> splitWords(const std::string& line, std::string
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    if (i >= line.size() || line[i] == '#') break;
+    // "#" starts a comment, except "#N" after the command word (tap #2: a button by its index).
+    bool index = !words.empty() && i + 1 < line.size() &&
+                 std::isdigit(static_cast<unsigned char>(line[i + 1]));
+    if (i >= line.size() || (line[i] == '#' && !index)) break;
     Word word;
     while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
       if (line[i] != '"') {

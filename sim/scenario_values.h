@@ -17,7 +17,7 @@ struct Word {
 };
 
 // Splits a line into words at white space; "double quotes" group and allow \" \\ \n \t \xNN.
-// A "#" outside quotes starts a comment. Returns nothing (and sets *error) on an open quote or a
+// A "#" outside quotes starts a comment, unless a digit follows it after the first word ("#2"). Returns nothing (and sets *error) on an open quote or a
 // bad escape.
 std::optional<std::vector<Word>> splitWords(const std::string& line, std::string* error);
 

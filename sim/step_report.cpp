@@ -104,7 +104,9 @@ void reportLayers(const ScreenState& before, const ScreenState& after, std::ostr
     if (earlier == before.layers.end()) {
       out << "    " << now.name << " shown" << (now.contents.empty() ? "" : ": " + now.contents)
           << "\n";
-    } else if (earlier->contents != now.contents) {
+    } else if (earlier->contents != now.contents && now.name.rfind("the window", 0) == 0) {
+      // A window's rows change under it (a reminder deleted); an alert's picker moves only by
+      // `pick`, which says so itself.
       out << "    " << now.name << " now shows " << now.contents << "\n";
     }
   }

@@ -366,7 +366,7 @@ std::vector<ShownTableRow> shownRows(id table) {
   return rows;
 }
 
-std::vector<Strong> swipeRow(id table, id path) {
+std::vector<Strong> offeredRowActions(id table, id path) {
   TableBody* b = tableBody(table);
   if (!b || !rowExists(table, path)) return {};
   const auto& canEdit = sel::tableView_canEditRowAtIndexPath;
@@ -381,7 +381,15 @@ std::vector<Strong> swipeRow(id table, id path) {
       if (objc::isKindOf(a, UITableViewRowActionClass())) actions.push_back(a);
     }
   }
+  return actions;
+}
+
+std::vector<Strong> swipeRow(id table, id path) {
+  Strong keep(table);
+  Strong row(path);
+  std::vector<Strong> actions = offeredRowActions(table, path);
   if (actions.empty()) return {};
+  TableBody* b = tableBody(table);
   endSwipe(table);
   const auto& news = sel::tableView_willBeginEditingRowAtIndexPath;
   if (objc::respondsTo(b->delegate, news.sel())) news(b->delegate, table, row);

@@ -46,6 +46,9 @@ std::vector<ShownTableRow> shownRows(id table);
 // data source's tableView:canEditRowAtIndexPath: answers NO, or the delegate offers none (the
 // table is then left as it was).
 std::vector<objc::Strong> swipeRow(id table, id indexPath);
+// The row actions a swipe of the row at `indexPath` would show, asked of the data source and the
+// delegate as swipeRow asks them, without showing them: none in the same cases.
+std::vector<objc::Strong> offeredRowActions(id table, id indexPath);
 // The row that shows row actions (nil when none) and the actions it shows.
 id swipedRowIndexPath(id table);
 std::vector<id> swipedRowActions(id table);
