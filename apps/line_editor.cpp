@@ -114,7 +114,7 @@ unsigned char LineEditor::complete(EditLine* el, int) {
   if (words.empty()) return CC_ERROR;
   std::string common = commonStart(words);
   if (common.size() > word.size()) el_insertstr(el, common.substr(word.size()).c_str());
-  if (words.size() == 1) {
+  if (words.size() == 1 && words[0].back() != '=') {  // "enabled=" waits for its value
     el_insertstr(el, " ");
   } else if (common.size() == word.size()) {
     listWords(words);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/dispatch/run_loop.h"
+#include "sim/completions.h"
 #include "sim/scenario.h"
 #include "sim/scenario_source.h"
 
@@ -31,32 +32,54 @@ std::vector<std::string> wordsOf(const std::string& line) {
   return words;
 }
 
+// The prompt's own words, which are not scenario commands, with their forms.
+const std::pair<const char*, const char*> kPromptWords[] = {
+    {"help", "  help\n    list the commands\n  help COMMAND\n    show one command's forms\n"},
+    {"save-html", "  save-html FILE\n    write the page of the steps run so far\n"},
+    {"quit", "  quit\n    end the session with its summary (also exit, or Ctrl-D)\n"},
+    {"exit", "  exit\n    end the session with its summary (also quit, or Ctrl-D)\n"},
+};
+
 void printHelp(const std::vector<std::string>& words, std::ostream& out) {
   if (words.size() == 1) {
     out << sim::scenarioCommandSummary()
         << "\n  help COMMAND shows one command's forms; save-html FILE writes the steps so far as"
-           " a page;\n  quit (or Ctrl-D) ends the session\n";
-  } else if (auto help = sim::commandHelp(words[1])) {
-    out << *help;
-  } else {
-    out << "no command \"" << sim::displayText(words[1]) << "\" (" << kListHint << ")\n";
+           " a page;\n  quit (or Ctrl-D) ends the session; Ctrl-C drops the line being typed or"
+           " stops a live wait\n";
+    return;
   }
+  for (const auto& [word, help] : kPromptWords) {
+    if (words[1] == word) {
+      out << help;
+      return;
+    }
+  }
+  if (auto help = sim::commandHelp(words[1])) {
+    out << *help;
+    return;
+  }
+  std::vector<std::string> known = sim::commandNames();
+  for (const auto& [word, help] : kPromptWords) known.emplace_back(word);
+  std::string closest = sim::closestWord(words[1], known);
+  out << "no command \"" << sim::displayText(words[1]) << "\" ("
+      << (closest.empty() ? "" : "did you mean `help " + closest + "`? ") << kListHint << ")\n";
 }
 
 }  // namespace
 
-std::vector<std::string> promptCompletions(const std::string& beforeCursor) {
+std::vector<std::string> promptCompletions(const std::string& beforeCursor,
+                                           const sim::Phone* phone) {
   std::vector<std::string> words = wordsOf(beforeCursor);
   bool startingWord =
       beforeCursor.empty() || beforeCursor.back() == ' ' || beforeCursor.back() == '\t';
   std::string start = startingWord ? "" : words.back();
-  std::size_t position = words.size() - (startingWord ? 0 : 1);
+  if (!startingWord) words.pop_back();
   std::vector<std::string> pool;
-  if (position == 0) {
+  if (words.empty()) {
     pool = sim::commandNames();
     pool.insert(pool.end(), {"help", "save-html", "quit"});
-  } else if (position == 1 && words[0] == "help") {
-    pool = sim::commandNames();
+  } else {
+    pool = sim::argumentWords(words, phone);
   }
   std::vector<std::string> matches;
   for (const auto& word : pool) {
@@ -91,10 +114,19 @@ int runPrompt(sim::Phone& phone, LineSource& lines, std::ostream& out, bool live
   out << "Type commands (\"help\" lists them, \"help COMMAND\" shows one, \"quit\" ends). "
          "Start with: boot\n";
   std::size_t run = 0, failed = 0, notUnderstood = 0;
-  auto untilTyping = [] { platform::RunLoop::main().runLive([] { return !inputWaiting(); }); };
+  // While the prompt waits on a live phone, what happens is printed as it happens.
+  const char* prompt = "tarrow8> ";
+  auto untilTyping = [&] {
+    runner.reportMeanwhile();  // starts from the screens as the last command left them
+    platform::RunLoop::main().runLive([&] {
+      if (runner.reportMeanwhile(lines.showsPrompt() ? "\r\x1b[K" : "") && lines.showsPrompt())
+        out << prompt << std::flush;
+      return !inputWaiting();
+    });
+  };
   for (int number = 1;; ++number) {
     out.flush();
-    auto line = lines.next("tarrow8> ", live ? std::function<void()>(untilTyping) : nullptr);
+    auto line = lines.next(prompt, live ? std::function<void()>(untilTyping) : nullptr);
     if (!line) break;
     std::vector<std::string> words = wordsOf(*line);
     if (words.empty()) continue;
@@ -121,6 +153,7 @@ int runPrompt(sim::Phone& phone, LineSource& lines, std::ostream& out, bool live
     }
     ++run;
     if (!runner.run(*command)) ++failed;
+    if (!out.flush()) break;  // nobody reads the transcript any more
   }
   out << "\nsession: " << sim::countOf(run, "command", "commands") << " run, "
       << (failed == 0 ? "all passed" : sim::withThousands(failed) + " failed");

@@ -23,11 +23,16 @@ class LineSource {
                                           const std::function<void()>& untilTyping) = 0;
   // Called with every line that was not blank, for a history.
   virtual void remember(const std::string&) {}
+  // Whether a prompt stands on the terminal's last line while waiting (lines printed meanwhile
+  // clear it first and show it again after).
+  virtual bool showsPrompt() const { return false; }
 };
 
-// The words the prompt completes for the word before the cursor: command names first, and
-// after `help`.
-std::vector<std::string> promptCompletions(const std::string& beforeCursor);
+// The words the prompt completes for the word before the cursor: command names first, then each
+// command's arguments (the forms of show and expect, settings keys, applications, the bulletins
+// published on `phone`, the titles of the buttons on its screen; none of `phone`'s when null).
+std::vector<std::string> promptCompletions(const std::string& beforeCursor,
+                                           const sim::Phone* phone = nullptr);
 
 // Runs lines from `lines` against `phone` until `quit`, `exit` or the end of input, writing the
 // transcript to `out`; a live phone keeps running while the prompt waits. Ends with a summary

@@ -73,6 +73,40 @@ TEST_F(PromptTest, ASessionWhereEverythingHeldExitsWithZero) {
   EXPECT_TRUE(said("\nsession: 0 commands run, all passed\n")) << out_.str();
 }
 
+TEST_F(PromptTest, HelpKnowsEveryWordAndMistypesGetTheClosestCommand) {
+  type({"help quit", "help save-html", "help exit", "help hepl", "lokc", "show", "expect lockscren",
+        "xyzzy"});
+  EXPECT_TRUE(said("  quit\n    end the session with its summary")) << out_.str();
+  EXPECT_TRUE(said("  save-html FILE\n    write the page of the steps run so far\n"));
+  EXPECT_TRUE(said("  exit\n    end the session"));
+  EXPECT_TRUE(said("no command \"hepl\" (did you mean `help help`? help lists them)"));
+  EXPECT_TRUE(said("input:5: unknown command \"lokc\" (did you mean `lock`? help lists them)"));
+  EXPECT_TRUE(said("input:6: missing argument; usage: show WHAT; show takes flags, stores,"));
+  EXPECT_TRUE(said("unknown expectation \"lockscren\"; did you mean `expect lockscreen`?"));
+  EXPECT_TRUE(said("input:8: unknown command \"xyzzy\" (help lists them)")) << "none is close";
+}
+
+TEST_F(PromptTest, ArgumentsCompleteFromWhatThePhoneHoldsAndShows) {
+  type({"settings enabled=true", "boot", "publish m1 com.apple.MobileSMS title=A",
+        "publish m2 com.apple.MobileSMS title=B", "swipe lockscreen m1", "tap T"});
+  using Words = std::vector<std::string>;
+  const std::pair<const char*, Words> cases[] = {
+      {"withdraw ", {"m1", "m2"}},
+      {"swipe nc m", {"m1", "m2"}},
+      {"expect marker m", {"m1", "m2"}},
+      {"tap \"Add", {"\"Add Reminder\""}},
+      {"tap Can", {"Cancel"}},
+      {"tap #", {"#0", "#1", "#2", "#3", "#4"}},
+      {"publish m3 com.apple.Mobile", {"com.apple.MobileAddressBook", "com.apple.MobileSMS"}},
+      {"settings mirror", {"mirrorNotificationCenter="}},
+      {"show lo", {"log", "lockscreen"}},
+      {"expect nc-", {"nc-shown"}},
+      {"help sav", {"save-html"}},
+  };
+  for (const auto& [line, words] : cases)
+    EXPECT_EQ(promptCompletions(line, phone_.get()), words) << line;
+}
+
 TEST_F(PromptTest, HelpListsTheCommandsOrShowsTheFormsOfOne) {
   type({"help", "help wait", "help nosuch"});
   EXPECT_TRUE(said("  respring  ")) << "the list of every command";
@@ -97,15 +131,17 @@ TEST_F(PromptTest, SaveHtmlWritesThePageOfTheStepsSoFar) {
   std::remove(page.c_str());
 }
 
-TEST(PromptCompletion, CompletesCommandNamesAndTheWordAfterHelp) {
+TEST(PromptCompletion, CompletesCommandNamesAndTheirFixedWordsWithoutAPhone) {
   using Words = std::vector<std::string>;
   const std::pair<const char*, Words> cases[] = {
       {"res", {"respring"}},
       {"w", {"wake", "wait", "write-file", "writable", "withdraw"}},
-      {"help e", {"echo", "expect"}},
+      {"help e", {"echo", "expect", "exit"}},
       {"  unl", {"unlock"}},
       {"respring ", {}},
-      {"show fl", {}},
+      {"show fl", {"flags"}},
+      {"expect row saveForUnlock g", {"greyed"}},
+      {"withdraw ", {}},
       {"qu", {"quit"}},
       {"sav", {"save-html"}},
       {"nosuch", {}},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -29,12 +30,16 @@ constexpr int kExitBadInput = 2;
 // Lines typed at a terminal, edited with libedit.
 class EditedLines : public simulator::LineSource {
  public:
-  EditedLines() : editor_("tarrow8-sim", simulator::promptCompletions) {}
+  explicit EditedLines(const sim::Phone& phone)
+      : editor_("tarrow8-sim", [&phone](const std::string& beforeCursor) {
+          return simulator::promptCompletions(beforeCursor, &phone);
+        }) {}
   std::optional<std::string> next(const std::string& prompt,
                                   const std::function<void()>& untilTyping) override {
     return editor_.readLine(prompt, untilTyping);
   }
   void remember(const std::string& line) override { editor_.remember(line); }
+  bool showsPrompt() const override { return true; }
 
  private:
   simulator::LineEditor editor_;
@@ -69,9 +74,20 @@ std::optional<std::string> scenarioText(const std::string& scenario) {
   return source.text;
 }
 
+// When standard output was closed early (`tarrow8-sim | head -3`), ends the program as a write
+// to a closed pipe does, once the phone and its temporary root are gone; otherwise returns false.
+bool endedByClosedOutput() {
+  if (std::cout.flush()) return false;
+  std::signal(SIGPIPE, SIG_DFL);
+  std::raise(SIGPIPE);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe is seen as a failed write, so that the device root is removed before the end.
+  std::signal(SIGPIPE, SIG_IGN);
   simulator::catchEndingSignals();   // before any other thread starts
   std::ios::sync_with_stdio(false);  // lets the live prompt see lines std::cin has buffered
   CLI::App app{
@@ -95,8 +111,10 @@ int main(int argc, char** argv) {
       "manager does (its settings file stays), and `install [FILE.deb]` installs it, or the\n"
       "phone's own package, again; SpringBoard then relaunches.\n"
       "At the prompt (-i) lines can be edited and recalled with the arrow keys, Tab completes\n"
-      "command names, \"help COMMAND\" shows one command's forms, and \"save-html FILE\" writes\n"
-      "the steps so far as a page.\n"
+      "commands and their arguments (bulletin IDs, settings keys, applications, the buttons on\n"
+      "screen), \"help WORD\" shows any word's forms, and \"save-html FILE\" writes the steps\n"
+      "so far as a page. A scenario may set the device up before boot (locale, time-zone,\n"
+      "start); the options below win over those lines.\n"
       "--commands lists the scenario commands; docs/scenarios.md describes the language.\n"
       "Exit status: 0 when every expectation held, 1 when one failed, 2 when the scenario or an\n"
       "option is wrong.",
@@ -215,8 +233,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::optional<sim::Phone> phone;
+  // The phone goes while ending signals wait: a signal meanwhile must not remove the device root
+  // while the phone still writes into it.
+  auto endPhone = [&phone] {
+    simulator::EndingSignalsHeld held;
+    phone.reset();
+  };
   try {
-    std::optional<sim::Phone> phone;
     {
       // A signal from here on removes a temporary device root before it ends the program.
       simulator::EndingSignalsHeld held;
@@ -240,17 +264,26 @@ int main(int argc, char** argv) {
               << "device root " << phone->root().string() << "\n\n";
     sim::PageFile* page = htmlPath.empty() ? nullptr : &pageFile;
     if (typeCommands) {
+      int status = 0;
       if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        EditedLines lines;
-        return simulator::runPrompt(*phone, lines, std::cout, options.live, page);
+        EditedLines lines(*phone);
+        status = simulator::runPrompt(*phone, lines, std::cout, options.live, page);
+      } else {
+        PlainLines lines;
+        status = simulator::runPrompt(*phone, lines, std::cout, options.live, page);
       }
-      PlainLines lines;
-      return simulator::runPrompt(*phone, lines, std::cout, options.live, page);
+      endPhone();
+      return endedByClosedOutput() ? kExitFailed : status;
     }
     sim::ScenarioRunner runner(*phone, std::cout, name);
     sim::HtmlPage html(name);
     if (page) runner.setStepObserver(html.observer(*phone));
     int failures = runner.runAll(parsed.commands);
+    if (!std::cout.flush()) {  // the transcript's reader went away: nothing more to say
+      endPhone();
+      endedByClosedOutput();
+      return kExitFailed;
+    }
     std::cout << "\n"
               << displayText(name) << ": " << countOf(parsed.commands.size(), "command", "commands")
               << ", " << (failures == 0 ? "all passed" : sim::withThousands(failures) + " failed")
@@ -264,8 +297,10 @@ int main(int argc, char** argv) {
       }
       std::cerr << "tarrow8-sim: page written to " << displayText(htmlPath) << "\n";
     }
+    endPhone();
     return failures == 0 ? 0 : kExitFailed;
   } catch (const std::exception& e) {
+    endPhone();
     std::cerr << "tarrow8-sim: " << e.what() << "\n";
     return kExitBadInput;
   }

@@ -63,6 +63,8 @@ class Child {
     }
   }
   void closeInput() { close(std::exchange(in_, -1)); }
+  // Stops reading standard output: the program's next writes find the pipe closed.
+  void closeOutput() { close(std::exchange(out_, -1)); }
 
   // Reads what the program prints until `text` appears on standard output or it closes it.
   bool readUntil(const std::string& text) {
@@ -349,6 +351,40 @@ TEST_F(SimulatorProgramTest, ServingTakesItsPortAloneAndEndsWithoutLeavingTheDev
     if (child == &elsewhere) EXPECT_NE(o.err.find("not only on this machine"), std::string::npos);
   }
   EXPECT_EQ(leftInTmp(), 0u) << "the device roots went with the servers";
+}
+
+TEST_F(SimulatorProgramTest, AClosedOutputPipeRemovesTheTemporaryDeviceRoot) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--html", (folder_ / "page.html").string()},
+        std::vector<std::string>{"-i"}}) {
+    Child child(
+        [&] {
+          std::vector<std::string> all{"--extension", TARROW8_EXTENSION};
+          all.insert(all.end(), args.begin(), args.end());
+          return all;
+        }(),
+        folder_ / "tmp");
+    if (args[0] == "-i") child.write("boot\nsettings enabled=true\n");
+    ASSERT_TRUE(child.readUntil("device root")) << args[0];
+    child.closeOutput();  // as `| head -3` does once it has its lines
+    if (args[0] == "-i") child.write("lock\nunlock\nlock\n");
+    child.closeInput();
+    Outcome o = child.finish();
+    EXPECT_EQ(o.signal, SIGPIPE) << args[0] << ": ended as a write to a closed pipe: " << o.err;
+    EXPECT_EQ(leftInTmp(), 0u) << args[0];
+  }
+}
+
+TEST_F(SimulatorProgramTest, ALivePromptPrintsWhatHappensWhileItWaits) {
+  Child child({"--extension", TARROW8_EXTENSION, "-i", "--live"}, folder_ / "tmp");
+  child.write("settings enabled=true\nboot\npublish m1 com.apple.MobileSMS title=A\nunlock\n");
+  ASSERT_TRUE(child.readUntil("(meanwhile)\n    m1 shown silently on the lock screen\n"))
+      << "the re-presenting 250 ms after the unlock, with no command typed";
+  child.write("quit\n");
+  child.closeInput();
+  Outcome o = child.finish();
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.out.find("] (meanwhile)\n"), std::string::npos) << o.out;
 }
 
 // How many steps a page written by --html or save-html holds.

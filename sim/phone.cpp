@@ -308,7 +308,9 @@ std::string Phone::showNotificationCenter() {
 
 std::string Phone::hideNotificationCenter() {
   return onSpringBoard([](SpringBoardUI& ui) -> std::string {
-    if (!ui.notificationCenterVisible()) return "Notification Center is not shown";
+    if (!ui.notificationCenterVisible())
+      return "Notification Center is not shown (a lock, an opened bulletin and the menu's Edit "
+             "All Reminders put it away; the transcript says when)";
     ui.hideNotificationCenter();
     return "";
   });
@@ -328,6 +330,12 @@ void Phone::pullToClear(const std::optional<std::string>& sectionID) {
   std::map<std::string, std::string> info;
   if (sectionID) info["sectionID"] = *sectionID;
   postDistributed(kPullToClearNotification, info);
+}
+
+std::vector<std::string> Phone::publishedIDs() const {
+  std::vector<std::string> ids;
+  for (const auto& [id, contents] : published_) ids.push_back(id);
+  return ids;
 }
 
 const platform::springboard::BulletinContents* Phone::published(

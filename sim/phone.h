@@ -126,6 +126,8 @@ class Phone {
   // The other lock-screen extension's request to clear one application's section (without an
   // application, a request without "sectionID").
   void pullToClear(const std::optional<std::string>& sectionID);
+  // The IDs of every bulletin published on this phone, sorted.
+  std::vector<std::string> publishedIDs() const;
   // What the bulletin `bulletinID` was last published with, if anything.
   const platform::springboard::BulletinContents* published(const std::string& bulletinID) const;
 

@@ -53,8 +53,12 @@ std::string checkSubRule(bool expectation, const std::vector<Word>& args) {
   const char* command = expectation ? "expect" : "show";
   const SubRule* rule = findSubRule(expectation, args[0].text);
   if (!rule) {
+    std::string closest = closestWord(args[0].text, subRuleWords(expectation));
     return std::string("unknown ") + (expectation ? "expectation" : "screen") + " \"" +
-           args[0].text + "\"; " + command + " takes " + subRuleNames(expectation);
+           args[0].text + "\"; " +
+           (closest.empty() ? ""
+                            : "did you mean `" + std::string(command) + " " + closest + "`? ") +
+           command + " takes " + subRuleNames(expectation);
   }
   return rule->check ? rule->check(args) : "";
 }
@@ -117,6 +121,40 @@ class CopiedOutput : public std::streambuf {
 
 }  // namespace
 
+std::string closestWord(const std::string& word, const std::vector<std::string>& words) {
+  std::string best;
+  std::size_t bestDistance = std::max<std::size_t>(1, std::min<std::size_t>(2, word.size() / 3));
+  for (const std::string& candidate : words) {
+    // Levenshtein distance, with a swap of two neighbours counting as one edit.
+    const std::size_t n = word.size(), m = candidate.size();
+    std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
+    for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= n; ++i) {
+      for (std::size_t j = 1; j <= m; ++j) {
+        std::size_t cost = word[i - 1] == candidate[j - 1] ? 0 : 1;
+        d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+        if (i > 1 && j > 1 && word[i - 1] == candidate[j - 2] && word[i - 2] == candidate[j - 1])
+          d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+    if (d[n][m] <= bestDistance && (best.empty() || d[n][m] < bestDistance)) {
+      best = candidate;
+      bestDistance = d[n][m];
+    }
+  }
+  return best;
+}
+
+std::vector<std::string> subRuleWords(bool expectation) {
+  std::vector<std::string> names;
+  for (const CommandFamily* family : commandFamilies()) {
+    for (const SubRule& rule : expectation ? family->expectations : family->shows)
+      names.push_back(rule.name);
+  }
+  return names;
+}
+
 std::pair<std::string, bool> unquote(const std::string& arg) {
   std::size_t at = arg.find('\x01');
   if (at == std::string::npos) return {arg, false};
@@ -162,14 +200,18 @@ std::optional<Command> parseLine(const std::string& text, const std::string& fil
   std::vector<Word> args(words->begin() + 1, words->end());
   const CommandRule* rule = findRule(command.name);
   if (!rule) {
-    errors.push_back(
-        displayText(where + "unknown command \"" + command.name + "\" (" + listHint + ")"));
+    std::string closest = closestWord(command.name, commandNames());
+    errors.push_back(displayText(where + "unknown command \"" + command.name + "\" (" +
+                                 (closest.empty() ? "" : "did you mean `" + closest + "`? ") +
+                                 listHint + ")"));
     return std::nullopt;
   }
   if (args.size() < rule->minArgs || args.size() > rule->maxArgs) {
+    bool sub = command.name == "show" || command.name == "expect";
     errors.push_back(displayText(
         where + (args.size() < rule->minArgs ? "missing argument" : "too many arguments") +
-        "; usage: " + rule->usage));
+        "; usage: " + rule->usage +
+        (sub ? "; " + command.name + " takes " + subRuleNames(command.name == "expect") : "")));
     return std::nullopt;
   }
   if (rule->check) {
@@ -242,9 +284,31 @@ void ScenarioRunner::stamp(const Command& command) {
     }
     line << ' ' << shown;
   }
+  stampLine(line.str());
+}
+
+void ScenarioRunner::stampLine(const std::string& text) {
   char elapsed[32];
   std::snprintf(elapsed, sizeof elapsed, "%+9.3fs", phone_.elapsed());
-  out_ << "[" << elapsed << "] " << line.str() << "\n";
+  out_ << "[" << elapsed << "] " << text << "\n";
+}
+
+bool ScenarioRunner::reportMeanwhile(const std::string& before) {
+  ScreenState now = captureScreenState(phone_);
+  if (!lastKnown_) {
+    last_ = now;
+    lastKnown_ = true;
+    return false;
+  }
+  std::ostringstream changes;
+  reportChanges(last_, now, "", changes);
+  last_ = now;
+  if (changes.str().empty()) return false;
+  out_ << before;
+  stampLine("(meanwhile)");
+  out_ << changes.str();
+  out_.flush();
+  return true;
 }
 
 bool ScenarioRunner::run(const Command& command) {
@@ -255,8 +319,10 @@ bool ScenarioRunner::run(const Command& command) {
   ScreenState before = captureScreenState(phone_);
   bool ok = perform(command);
   reportLaunches(phone_, launchesBefore, out_);
+  last_ = captureScreenState(phone_);
+  lastKnown_ = true;
   if (command.name != "show" && command.name != "expect")
-    reportChanges(before, captureScreenState(phone_), command.name, out_);
+    reportChanges(before, last_, command.name, out_);
   if (observer_) {
     std::string printed = copied->copy();
     copied.reset();
@@ -278,6 +344,7 @@ int ScenarioRunner::runAll(const std::vector<Command>& commands) {
   int failures = 0;
   for (const Command& c : commands) {
     if (!run(c)) ++failures;
+    if (!out_.flush()) break;  // nobody reads the transcript any more (a closed pipe)
   }
   return failures;
 }

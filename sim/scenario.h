@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/phone.h"
+#include "sim/step_report.h"
 
 namespace sim {
 
@@ -63,17 +64,26 @@ class ScenarioRunner {
   // Runs one command. Returns false when it failed (an unmet expectation or an action the phone
   // refused); the reason is printed as "FILE:LINE: ...".
   bool run(const Command& command);
-  // Runs every command; returns the number that failed.
+  // Under a live clock, between commands: prints what happened since the last command or the
+  // last call (a reminder ringing, the re-presenting after an unlock) under a stamp with its
+  // time, `before` ahead of it all. Returns whether anything was printed.
+  bool reportMeanwhile(const std::string& before = "");
+
+  // Runs every command; returns the number that failed. Stops early once the transcript can no
+  // longer be written (its reader closed the pipe).
   int runAll(const std::vector<Command>& commands);
 
  private:
   void stamp(const Command& command);
+  void stampLine(const std::string& text);
   bool perform(const Command& command);
 
   Phone& phone_;
   std::ostream& out_;
   std::string file_;
   StepObserver observer_;
+  ScreenState last_;  // what the screens showed after the last command or report
+  bool lastKnown_ = false;
 };
 
 // A one-page summary of the commands, for --help and the interactive "help".
@@ -85,5 +95,12 @@ std::optional<std::string> commandHelp(const std::string& name);
 
 // The names of every command, in the order the summary lists them.
 std::vector<std::string> commandNames();
+
+// The words `show` (false) or `expect` (true) takes first: "flags", "lockscreen", ...
+std::vector<std::string> subRuleWords(bool expectation);
+
+// The word of `words` closest to a mistyped `word` (one or two edits away, a swap of neighbours
+// one edit), or "" when none is that close.
+std::string closestWord(const std::string& word, const std::vector<std::string>& words);
 
 }  // namespace sim
