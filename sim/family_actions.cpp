@@ -70,6 +70,7 @@ bool tap(RunContext& c) {
 
 bool select(RunContext& c) {
   long n = std::stol(c.arg(0));
+  if (std::string refused = modalRefusal(); !refused.empty()) return c.fail(refused);
   auto top = topLayer();
   if (!top || top->rows.empty()) return c.fail("no list is shown on top to select a row in");
   if (n >= static_cast<long>(top->rows.size()))
@@ -132,6 +133,7 @@ CommandFamily build() {
        [](RunContext& c) {
          auto at = rowOf(c, c.arg(0), c.arg(1));
          if (!at) return false;
+         if (std::string refused = modalRefusal(); !refused.empty()) return c.fail(refused);
          cellOf(*at);
          std::vector<std::string> titles;
          asSpringBoard([&] {
@@ -160,6 +162,7 @@ CommandFamily build() {
        [](RunContext& c) {
          auto at = rowOf(c, "nc", c.arg(0));
          if (!at) return false;
+         if (std::string refused = modalRefusal(); !refused.empty()) return c.fail(refused);
          double hold = c.argCount() == 2 ? *parseDuration(c.arg(1).substr(5)) : 1.0;
          id cell = cellOf(*at);
          if (!cell) return c.fail("Notification Center draws no cell for " + c.arg(0));

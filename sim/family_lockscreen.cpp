@@ -17,6 +17,7 @@
 #include "sim/apns_payload.h"
 #include "sim/command_checks.h"
 #include "sim/command_family.h"
+#include "sim/screen_touches.h"
 #include "sim/screens.h"
 #include "sim/text_screens.h"
 
@@ -106,17 +107,6 @@ BulletinContents publishedContents(const RunContext& c) {
     if (key == "date") contents.date = *parseBulletinDate(value);
   }
   return contents;
-}
-
-// Every ID of an expectation's list; the first word is the expectation's name.
-std::vector<std::string> listedIDs(const RunContext& c) {
-  std::vector<std::string> ids;
-  for (std::size_t i = 1; i < c.argCount(); ++i) ids.push_back(c.arg(i));
-  return ids;
-}
-
-std::string shownList(const std::vector<std::string>& ids) {
-  return ids.empty() ? "(none)" : joined(ids);
 }
 
 // expect lockscreen / expect nc: exactly these rows, top first.
@@ -269,6 +259,9 @@ CommandFamily build() {
                     : "\"" + a[0].text + "\" must be lockscreen or nc";
        },
        [](RunContext& c) {
+         if (c.phone.springBoardRunning()) {
+           if (std::string refused = modalRefusal(); !refused.empty()) return c.fail(refused);
+         }
          return reportError(c, c.arg(0) == "lockscreen"
                                    ? c.phone.openFromLockScreen(c.arg(1))
                                    : c.phone.openFromNotificationCenter(c.arg(1)));
@@ -290,6 +283,7 @@ CommandFamily build() {
              c.say(show ? "Notification Center pulled down" : "Notification Center put away");
            return reportError(c, error);
          }
+         if (std::string refused = modalRefusal(); !refused.empty()) return c.fail(refused);
          std::size_t cleared = 0;
          std::string error = c.phone.clearNotificationCenterSection(c.arg(1), &cleared);
          if (error.empty())

@@ -7,6 +7,7 @@
 #include "platform/preferences/settings_app.h"
 #include "sim/command_checks.h"
 #include "sim/command_family.h"
+#include "sim/screen_touches.h"
 #include "sim/text_settings_screens.h"
 
 namespace sim {
@@ -45,6 +46,13 @@ bool finish(RunContext& c, const std::string& error) {
 bool requirePane(RunContext& c, const char* then = "") {
   return c.phone.settingsPaneShown() ||
          c.fail(std::string("the Settings pane is not shown (use settings-app open") + then + ")");
+}
+
+// True when the pane (or its list) is shown and takes a touch: no alert is up over it.
+bool requireTouchablePane(RunContext& c, const char* then = "") {
+  if (!requirePane(c, then)) return false;
+  std::string refused = modalRefusal();
+  return refused.empty() || c.fail(refused);
 }
 
 // The pane as shown, or a failure saying why there is none.
@@ -89,7 +97,7 @@ bool openSettings(RunContext& c) {
 }
 
 bool toggle(RunContext& c) {
-  if (!requirePane(c)) return false;
+  if (!requireTouchablePane(c)) return false;
   if (!finish(c, app().toggle(c.arg(0)))) return false;
   prefs::PaneShot pane;
   if (app().pane(&pane).empty()) {
@@ -99,7 +107,7 @@ bool toggle(RunContext& c) {
 }
 
 bool openList(RunContext& c) {
-  if (!requirePane(c)) return false;
+  if (!requireTouchablePane(c)) return false;
   if (!finish(c, app().openList(listIdentifier(c.arg(0))))) return false;
   prefs::ListShot list;
   if (app().list(&list).empty()) c.say("the list \"" + list.title + "\" is shown");
@@ -107,7 +115,7 @@ bool openList(RunContext& c) {
 }
 
 bool check(RunContext& c, bool checked) {
-  if (!requirePane(c, ", then open-list")) return false;
+  if (!requireTouchablePane(c, ", then open-list")) return false;
   if (!finish(c, app().check(c.arg(0), checked))) return false;
   c.say(c.arg(0) + (checked ? " checked" : " unchecked"));
   return true;
@@ -116,6 +124,7 @@ bool check(RunContext& c, bool checked) {
 bool back(RunContext& c) {
   prefs::ListShot list;
   if (!withList(c, &list)) return false;
+  if (std::string refused = modalRefusal(); !refused.empty()) return c.fail(refused);
   if (!finish(c, app().back())) return false;
   c.say("back on the pane");
   return true;

@@ -17,8 +17,8 @@ struct Word {
 };
 
 // Splits a line into words at white space; "double quotes" group and allow \" \\ \n \t \xNN.
-// A "#" outside quotes starts a comment, unless a digit follows it after the first word ("#2"). Returns nothing (and sets *error) on an open quote or a
-// bad escape.
+// A "#" outside quotes starts a comment, unless a digit follows it after the first word ("#2").
+// Returns nothing (and sets *error) on an open quote or a bad escape.
 std::optional<std::vector<Word>> splitWords(const std::string& line, std::string* error);
 
 // Seconds in a duration such as "100ns", "250ms", "1.5s", "2m" or "1h", or of parts combined from

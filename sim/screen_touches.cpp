@@ -6,6 +6,7 @@
 #include "platform/springboard/notification_center.h"
 #include "platform/springboard/springboard_ui.h"
 #include "platform/uikit/uidatepicker.h"
+#include "platform/uikit/uidevice.h"
 #include "platform/uikit/uiview.h"
 #include "sim/command_checks.h"
 #include "sim/scenario_values.h"
@@ -115,6 +116,19 @@ std::vector<std::string> listedIDs(const RunContext& c) {
 
 std::string shownList(const std::vector<std::string>& ids) {
   return ids.empty() ? "(none)" : joined(ids);
+}
+
+std::string modalRefusal() {
+  bool pad = uikit::deviceIdiom() == uikit::UIUserInterfaceIdiomPad;
+  auto stack = uikit::screenStack();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    bool modal = it->kind == uikit::ScreenLayerKind::Alert ||
+                 (it->kind == uikit::ScreenLayerKind::Sheet && !pad);
+    if (!modal) continue;
+    return layerName(*it) + " is up and takes every touch until it is answered: tap one of " +
+           buttonTitles(*it);
+  }
+  return "";
 }
 
 }  // namespace sim

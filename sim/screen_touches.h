@@ -64,6 +64,11 @@ std::string buttonTitles(const platform::uikit::ScreenLayer& layer);
 // What is on top that has buttons or rows, or nothing.
 std::optional<platform::uikit::ScreenLayer> topLayer();
 
+// Why a touch on what lies under an alert or a sheet is refused: the alert (or, on a phone, the
+// sheet) on screen takes every touch until it is answered; "" when none is up. A pad's sheet is
+// a popover and is left to its own rules.
+std::string modalRefusal();
+
 // The date picker of the alert on top, or nil.
 id shownPicker();
 

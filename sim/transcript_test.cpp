@@ -174,3 +174,34 @@ TEST(Transcript, ThePaneSaysWhatItGreyedAndWhatItCouldNotSave) {
 
 }  // namespace
 }  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST(ModalScreens, AnAlertOrASheetTakesEveryTouchUntilItIsAnswered) {
+  expectSaid({"the respring alert over the pane",
+              "settings enabled=true\nboot\nunlock\nsettings-app open\n"
+              "toggle mirrorNotificationCenter\ntoggle enabled\nopen-list blacklist\n"
+              "expect row enabled on\ntap No\ntoggle enabled\nexpect row enabled off\n",
+              {"t.scenario:6: the alert \"Tarrow 8\" is up and takes every touch until it is "
+               "answered: tap one of \"No\", \"Yes\"\n",
+               "t.scenario:7: the alert \"Tarrow 8\" is up", "    ok: row enabled on\n",
+               "    ok: row enabled off\n"}});
+  expectSaid({"the sheet over the lock screen's rows",
+              std::string(kBooted) +
+                  "publish m2 com.apple.MobileSMS title=B\nswipe lockscreen m1\ntap T\n"
+                  "swipe lockscreen m2\nopen lockscreen m2\ntap Cancel\nswipe lockscreen m2\n",
+              {"t.scenario:7: the sheet \"Tarrow 8 Actions\" is up and takes every touch",
+               "t.scenario:8: the sheet \"Tarrow 8 Actions\" is up",
+               "] tap Cancel\n    the sheet \"Tarrow 8 Actions\" closed\n",
+               "] swipe lockscreen m2\n    row actions: T\n"}});
+  expectSaid({"the editor over the reminders window",
+              std::string(kBooted) +
+                  "unlock\nnc show\nlong-press m1\ntap \"Add Reminder\"\ntap Add\nlong-press m1\n"
+                  "tap \"Edit All Reminders\"\nselect 0\nselect 0\nnc show\n",
+              {"t.scenario:12: the alert \"Tarrow 8\" is up and takes every touch",
+               "] nc show\n    Notification Center pulled down\n"}});
+}
+
+}  // namespace
+}  // namespace sim
