@@ -14,6 +14,7 @@ struct Cleanups {
   std::recursive_mutex mutex;
   std::map<int, std::function<void()>> byToken;
   int nextToken = 1;
+  std::function<void()> interrupt;  // guarded by mutex
 };
 
 Cleanups& cleanups() {
@@ -53,10 +54,23 @@ void catchEndingSignals() {
   sigset_t set = endingSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::thread([set] {
-    int signal = 0;
-    while (sigwait(&set, &signal) != 0) {
+    for (;;) {
+      int signal = 0;
+      while (sigwait(&set, &signal) != 0) {
+      }
+      if (signal == SIGINT) {
+        std::function<void()> interrupt;
+        {
+          std::lock_guard lock(cleanups().mutex);
+          interrupt = cleanups().interrupt;
+        }
+        if (interrupt) {
+          interrupt();
+          continue;
+        }
+      }
+      endBy(signal);
     }
-    endBy(signal);
   }).detach();
 }
 
@@ -70,6 +84,11 @@ int onEndingSignal(std::function<void()> cleanup) {
 void forgetEndingCleanup(int token) {
   std::lock_guard lock(cleanups().mutex);
   cleanups().byToken.erase(token);
+}
+
+void setInterruptHandler(std::function<void()> handler) {
+  std::lock_guard lock(cleanups().mutex);
+  cleanups().interrupt = std::move(handler);
 }
 
 EndingSignalsHeld::EndingSignalsHeld() : lock_(cleanups().mutex) {}

@@ -20,6 +20,11 @@ int onEndingSignal(std::function<void()> cleanup);
 // Forgets a clean-up registered with onEndingSignal.
 void forgetEndingCleanup(int token);
 
+// While `handler` is set (not empty), SIGINT (Ctrl-C) calls it on the signal thread instead of
+// ending the process: the prompt cancels the line being typed or the command running. Empty:
+// SIGINT ends the process again.
+void setInterruptHandler(std::function<void()> handler);
+
 // While one is alive, an ending signal waits, so that what is being made can register its
 // clean-up before the signal acts.
 class EndingSignalsHeld {

@@ -1,10 +1,13 @@
 #include "apps/line_editor.h"
 
+#include <fcntl.h>
 #include <histedit.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "apps/ending_signals.h"
@@ -62,18 +65,80 @@ LineEditor::LineEditor(const char* program, Completer completer)
   el_set(el_, EL_ADDFN, "tarrow8-complete", "Complete the word before the cursor",
          &LineEditor::complete);
   el_set(el_, EL_BIND, "^I", "tarrow8-complete", nullptr);
+  if (pipe(interruptPipe_) == 0) {
+    fcntl(interruptPipe_[0], F_SETFL, O_NONBLOCK);
+    fcntl(interruptPipe_[1], F_SETFL, O_NONBLOCK);
+    el_set(el_, EL_GETCFN, &LineEditor::readCharacter);
+  }
   el_source(el_, nullptr);
 }
 
 LineEditor::~LineEditor() {
   el_end(el_);
+  for (int fd : interruptPipe_) {
+    if (fd >= 0) close(fd);
+  }
   history_end(history_);
   forgetEndingCleanup(cleanup_);
+}
+
+void LineEditor::interrupt() {
+  interrupted_ = true;
+  char byte = 'c';
+  if (interruptPipe_[1] >= 0 && ::write(interruptPipe_[1], &byte, 1) < 0) {
+    // A full pipe already holds an interrupt to see.
+  }
+}
+
+int LineEditor::readCharacter(EditLine* el, wchar_t* c) {
+  LineEditor* self = editorOf(el);
+  for (;;) {
+    if (!self->pending_.empty()) {
+      *c = self->pending_.front();
+      self->pending_.erase(0, 1);
+      return 1;
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {self->interruptPipe_[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (fds[1].revents & POLLIN) {
+      char drained[64];
+      while (::read(self->interruptPipe_[0], drained, sizeof drained) > 0) {
+      }
+      std::fputs("^C", stdout);
+      self->pending_ = L"\x15\n";  // Ctrl-U kills the line, then an empty line is entered
+      continue;
+    }
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    char byte = 0;
+    ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    wchar_t wide = 0;
+    std::size_t used = std::mbrtowc(&wide, &byte, 1, &self->decoding_);
+    if (used == static_cast<std::size_t>(-2)) continue;  // more bytes of one character
+    if (used == static_cast<std::size_t>(-1)) {
+      self->decoding_ = std::mbstate_t{};
+      wide = static_cast<unsigned char>(byte);
+    }
+    *c = wide;
+    return 1;
+  }
 }
 
 std::optional<std::string> LineEditor::readLine(const std::string& prompt,
                                                 const std::function<void()>& untilTyping) {
   prompt_ = prompt;
+  // A Ctrl-C that stopped the command before this line is spent.
+  char drained[64];
+  while (interruptPipe_[0] >= 0 && ::read(interruptPipe_[0], drained, sizeof drained) > 0) {
+  }
+  interrupted_ = false;
   if (untilTyping) {
     // Keys must be seen as they are pressed, not when a whole line is in.
     termios cooked{};

@@ -121,7 +121,7 @@ int runPrompt(sim::Phone& phone, LineSource& lines, std::ostream& out, bool live
     platform::RunLoop::main().runLive([&] {
       if (runner.reportMeanwhile(lines.showsPrompt() ? "\r\x1b[K" : "") && lines.showsPrompt())
         out << prompt << std::flush;
-      return !inputWaiting();
+      return !inputWaiting() && !lines.interrupted();
     });
   };
   for (int number = 1;; ++number) {

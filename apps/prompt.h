@@ -26,6 +26,8 @@ class LineSource {
   // Whether a prompt stands on the terminal's last line while waiting (lines printed meanwhile
   // clear it first and show it again after).
   virtual bool showsPrompt() const { return false; }
+  // Whether Ctrl-C dropped the line being waited for (the wait for typing then ends).
+  virtual bool interrupted() const { return false; }
 };
 
 // The words the prompt completes for the word before the cursor: command names first, then each

@@ -13,6 +13,7 @@
 #include "apps/line_editor.h"
 #include "apps/live_serving.h"
 #include "apps/prompt.h"
+#include "platform/dispatch/run_loop.h"
 #include "sim/html_page.h"
 #include "sim/phone.h"
 #include "sim/scenario.h"
@@ -40,6 +41,8 @@ class EditedLines : public simulator::LineSource {
   }
   void remember(const std::string& line) override { editor_.remember(line); }
   bool showsPrompt() const override { return true; }
+  bool interrupted() const override { return editor_.interrupted(); }
+  void interrupt() { editor_.interrupt(); }
 
  private:
   simulator::LineEditor editor_;
@@ -267,7 +270,13 @@ int main(int argc, char** argv) {
       int status = 0;
       if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         EditedLines lines(*phone);
+        // Ctrl-C drops the line being typed or stops a live wait; it never ends the session.
+        simulator::setInterruptHandler([&lines] {
+          lines.interrupt();
+          platform::RunLoop::main().stopWaiting();
+        });
         status = simulator::runPrompt(*phone, lines, std::cout, options.live, page);
+        simulator::setInterruptHandler(nullptr);
       } else {
         PlainLines lines;
         status = simulator::runPrompt(*phone, lines, std::cout, options.live, page);

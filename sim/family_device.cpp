@@ -214,8 +214,13 @@ CommandFamily build() {
       {"wait", "wait DURATION", "let time pass, e.g. wait 250ms, wait 5s, wait 2m, wait 1h", 1, 1,
        [](const std::vector<Word>& a) { return durationProblem(a[0].text); },
        [](RunContext& c) {
-         c.phone.wait(*parseDuration(c.arg(0)));
+         double asked = *parseDuration(c.arg(0)), from = c.phone.now();
+         c.phone.wait(asked);
          c.say("device time " + c.phone.localTime());
+         // Only a live wait ends early: Ctrl-C at the prompt stops it.
+         if (c.phone.now() - from < asked - 0.05)
+           c.say("stopped after " + std::to_string(c.phone.now() - from).substr(0, 5) +
+                 "s (interrupted)");
          return true;
        }},
       {"settings", "settings KEY=VALUE...",

@@ -315,6 +315,7 @@ bool ScenarioRunner::run(const Command& command) {
   std::optional<CopiedOutput> copied;
   if (observer_) copied.emplace(out_);
   stamp(command);
+  out_.flush();  // the command line shows before a long (live) wait, and before any Ctrl-C
   int launchesBefore = phone_.launchCount();
   ScreenState before = captureScreenState(phone_);
   bool ok = perform(command);

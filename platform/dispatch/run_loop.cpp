@@ -23,11 +23,6 @@ DeviceClock& clock() {
 }
 
 // Sleeps the host thread until the wall-clock device time `t` (no-op when it has passed).
-void sleepUntil(DeviceTime t) {
-  DeviceTime wait = t - clock().now();
-  if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-}
-
 }  // namespace
 
 RunLoop& RunLoop::main() {
@@ -96,7 +91,17 @@ std::size_t RunLoop::runDue() {
   return ran;
 }
 
+bool RunLoop::sleepLive(DeviceTime t) {
+  constexpr DeviceTime kNap = 20'000'000;  // 20 ms: how soon a stop is seen
+  for (DeviceTime wait; (wait = t - clock().now()) > 0;) {
+    if (stopWaiting_) return false;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(wait, kNap)));
+  }
+  return !stopWaiting_;
+}
+
 void RunLoop::runUntil(DeviceTime t) {
+  stopWaiting_ = false;
   for (;;) {
     DeviceTime now = clock().now();
     DeviceTime limit = std::max(now, t);
@@ -106,7 +111,7 @@ void RunLoop::runUntil(DeviceTime t) {
       if (clock().isVirtual()) {
         clock().advanceTo(*next);
       } else {
-        sleepUntil(*next);
+        if (!sleepLive(*next)) break;
         continue;
       }
     }
@@ -115,7 +120,7 @@ void RunLoop::runUntil(DeviceTime t) {
   if (clock().isVirtual()) {
     if (clock().now() < t) clock().advanceTo(t);
   } else {
-    sleepUntil(t);
+    if (!stopWaiting_) sleepLive(t);
     runDue();
   }
 }

@@ -3,6 +3,7 @@
 // were queued. Delayed blocks, timers and notification deliveries are all events here, and each
 // runs on behalf of the process that queued it.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,10 @@ class RunLoop {
   void runLive(const std::function<bool()>& keepGoing,
                std::chrono::milliseconds maxWait = std::chrono::milliseconds(20));
 
+  // Callable from any thread: a runUntil on the wall clock (a live `wait`) stops sleeping and
+  // returns soon, with the clock where the wall clock is. Virtual time is never cut short.
+  void stopWaiting() { stopWaiting_ = true; }
+
   // The due time of the first queued event, if any.
   std::optional<DeviceTime> nextDue() const;
   // How many events are queued.
@@ -68,6 +73,10 @@ class RunLoop {
   void reset();
 
  private:
+  // Sleeps on the wall clock until `t`, in short naps; false when stopWaiting() cut it short.
+  bool sleepLive(DeviceTime t);
+
+  std::atomic<bool> stopWaiting_{false};
   struct Event {
     ProcessId owner;
     std::function<void()> work;
