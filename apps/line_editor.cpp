@@ -62,8 +62,10 @@ LineEditor::LineEditor(const char* program, Completer completer)
   el_set(el_, EL_EDITOR, "emacs");
   el_set(el_, EL_PROMPT, &LineEditor::promptOf);
   el_set(el_, EL_HIST, ::history, history_);
-  el_set(el_, EL_ADDFN, "tarrow8-complete", "Complete the word before the cursor",
-         &LineEditor::complete);
+  // The wide form takes the name and help as they are: the narrow one copies them and never
+  // frees the copies.
+  el_wset(el_, EL_ADDFN, L"tarrow8-complete", L"Complete the word before the cursor",
+          &LineEditor::complete);
   el_set(el_, EL_BIND, "^I", "tarrow8-complete", nullptr);
   if (pipe(interruptPipe_) == 0) {
     fcntl(interruptPipe_[0], F_SETFL, O_NONBLOCK);
