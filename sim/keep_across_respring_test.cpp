@@ -44,12 +44,20 @@ std::string contentsOf(const fs::path& path) {
 
 class KeepAcrossRespring : public PhoneTest {
  protected:
-  // Runs scenario lines; returns how many failed. The transcript collects in out_.
+  // Runs scenario lines; returns how many failed. The transcript collects in out_. Each line is
+  // checked on its own, as at the prompt: the bulletins the tests publish from here are not in
+  // the lines, so the whole-file checks do not apply.
   int run(const std::string& lines) {
-    ParsedScenario parsed = parseScenario(lines, "t");
-    EXPECT_TRUE(parsed.errors.empty()) << (parsed.errors.empty() ? "" : parsed.errors.front());
+    std::vector<Command> commands;
+    std::vector<std::string> errors;
+    std::istringstream in(lines);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (auto command = parseLine(line, "t", ++number, errors)) commands.push_back(*command);
+    }
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     ScenarioRunner runner(*phone_, out_, "t");
-    return runner.runAll(parsed.commands);
+    return runner.runAll(commands);
   }
   void bootKeeping() { boot({{"keepAcrossRespring", Value(true)}}); }
 

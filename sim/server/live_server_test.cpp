@@ -414,7 +414,8 @@ TEST_F(LiveServerTest, ANewPhoneStartsTheRecordingAgain) {
   EXPECT_EQ(text.find("settings enabled=true"), std::string::npos);
   StreamReader tab(server_->port());
   ASSERT_TRUE(tab.waitFor("event: phone"));
-  EXPECT_EQ(tab.received().find("settings enabled=true"), std::string::npos);
+  // The old recording's command line is gone (a boot's hint may still name the command).
+  EXPECT_EQ(tab.received().find("] settings enabled=true"), std::string::npos);
   EXPECT_NE(tab.received().find("event: reset"), std::string::npos);
   EXPECT_NE(tab.received().find("class=\\\"device pad\\\""), std::string::npos);
 }
