@@ -134,7 +134,13 @@ std::string LiveServer::start() {
     return "cannot listen on " + options_.bind + ":" + std::to_string(options_.port) +
            ": the port is in use, or the address is not one of this machine's";
   }
-  listener_ = std::thread([this] { http_->listen_after_bind(); });
+  listener_ = std::thread([this] {
+    http_->listen_after_bind();
+    listenerEnded_ = true;
+  });
+  // The library ignores a stop that comes before its loop has started, and the loop would then
+  // never end: the server counts as started once the loop runs.
+  while (!http_->is_running() && !listenerEnded_) std::this_thread::yield();
   return "";
 }
 

@@ -60,6 +60,7 @@ class LiveServer {
   ServerOptions options_;
   std::unique_ptr<httplib::Server> http_;
   std::thread listener_;
+  std::atomic<bool> listenerEnded_{false};  // its loop has returned
   int port_ = 0;
   std::atomic<std::size_t> openStreams_{0};
   std::atomic<bool> stopping_{false};
