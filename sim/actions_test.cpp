@@ -35,22 +35,6 @@ using platform::objc::Strong;
 
 class Actions : public PhoneTest {
  protected:
-  // Runs scenario lines; returns how many failed. The transcript collects in out_. Each line is
-  // checked on its own, as at the prompt: the bulletins the tests publish from here are not in
-  // the lines, so the whole-file checks do not apply.
-  int run(const std::string& lines) {
-    std::vector<Command> commands;
-    std::vector<std::string> errors;
-    std::istringstream in(lines);
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-      if (auto command = parseLine(line, "t", ++number, errors)) commands.push_back(*command);
-    }
-    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
-    ScenarioRunner runner(*phone_, out_, "t");
-    return runner.runAll(commands);
-  }
-
   // Stores a reminder for bulletin `key` due at the phone's time `fireDate`, as the editor would,
   // without telling the timer: nothing fires it until the schedule is next worked out. The entry
   // holds `archive`, or the published bulletin archived when it is nil.
@@ -106,8 +90,6 @@ class Actions : public PhoneTest {
   id notificationCenterTable() {
     return sel::view(sb::bulletinListController(ui().notificationCenter()));
   }
-
-  std::ostringstream out_;
 };
 
 TEST_F(Actions, TheSheetFollowsTheStoresAndTheLockState) {

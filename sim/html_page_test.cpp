@@ -263,7 +263,6 @@ class HtmlPageTest : public PhoneTest {
     phone_ = std::make_unique<Phone>(options);
   }
 
-  std::ostringstream out_;
   std::size_t commands_ = 0;
   int failures_ = 0;
   std::vector<std::string> printed_;

@@ -44,21 +44,6 @@ std::string contentsOf(const fs::path& path) {
 
 class KeepAcrossRespring : public PhoneTest {
  protected:
-  // Runs scenario lines; returns how many failed. The transcript collects in out_. Each line is
-  // checked on its own, as at the prompt: the bulletins the tests publish from here are not in
-  // the lines, so the whole-file checks do not apply.
-  int run(const std::string& lines) {
-    std::vector<Command> commands;
-    std::vector<std::string> errors;
-    std::istringstream in(lines);
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-      if (auto command = parseLine(line, "t", ++number, errors)) commands.push_back(*command);
-    }
-    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
-    ScenarioRunner runner(*phone_, out_, "t");
-    return runner.runAll(commands);
-  }
   void bootKeeping() { boot({{"keepAcrossRespring", Value(true)}}); }
 
   // Kept a1 (07:50) and b1 (07:55), c1 removed by hand, reminders on a1 (09:00) and on b1
@@ -102,8 +87,6 @@ class KeepAcrossRespring : public PhoneTest {
   fs::path hostPath(const char* devicePath) {
     return platform::resolveDevicePath(devicePath).value();
   }
-
-  std::ostringstream out_;
 };
 
 TEST_F(KeepAcrossRespring, OffByDefaultNothingIsWrittenAndARespringLosesEverything) {
@@ -360,26 +343,21 @@ TEST_F(KeepAcrossRespring, AWriterKilledAtAnyMomentLeavesAWholeFile) {
   bootKeeping();
   fillTheStores();
   const fs::path path = hostPath(saved::kPath);
-  for (int round = 0; round < 40; ++round) {
-    SCOPED_TRACE(round);
-    std::fflush(nullptr);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0;; ++i) {
-        publish("w" + std::to_string(round) + "-" + std::to_string(i));  // captured, then saved
-      }
-    }
-    ::usleep(static_cast<useconds_t>(200 + round * 97 % 3000));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    auto file = platform::plist::readFile(path);
-    ASSERT_TRUE(file.value) << file.error;
-    const Value* archiver = file.value->find("$archiver");
-    ASSERT_NE(archiver, nullptr);
-    EXPECT_EQ(*archiver, Value("NSKeyedArchiver"));
-  }
+  killWritersAtManyMoments(
+      40,
+      [&](int round) {
+        for (int i = 0;; ++i) {
+          publish("w" + std::to_string(round) + "-" + std::to_string(i));  // captured, then saved
+        }
+      },
+      [&] {
+        auto file = platform::plist::readFile(path);
+        ASSERT_TRUE(file.value) << file.error;
+        const Value* archiver = file.value->find("$archiver");
+        ASSERT_NE(archiver, nullptr);
+        EXPECT_EQ(*archiver, Value("NSKeyedArchiver"));
+      });
+  ASSERT_FALSE(HasFatalFailure());
   phone_->respring();
   EXPECT_EQ(logged(), std::vector<std::string>{}) << "the last whole file reads back";
   EXPECT_EQ(store("reminders"), ids({"a1", "b1"}));

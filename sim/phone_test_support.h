@@ -3,11 +3,17 @@
 // check: the extension's stores and flags, both screens, the log and what the phone played.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "platform/springboard/springboard_host.h"
 #include "platform/springboard/springboard_ui.h"
 #include "sim/phone.h"
+#include "sim/scenario.h"
 #include "sim/screens.h"
 
 namespace sim::testing {
@@ -68,6 +75,44 @@ class PhoneTest : public ::testing::Test {
     phone_->wait(1);
     phone_->lock();
     phone_->wait(0.25);
+  }
+
+  // Runs scenario lines; returns how many failed. The transcript collects in out_. Each line is
+  // checked on its own, as at the prompt: the bulletins the tests publish from here are not in
+  // the lines, so the whole-file checks do not apply.
+  int run(const std::string& lines) {
+    std::vector<Command> commands;
+    std::vector<std::string> errors;
+    std::istringstream in(lines);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (auto command = parseLine(line, "t", ++number, errors)) commands.push_back(*command);
+    }
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    ScenarioRunner runner(*phone_, out_, "t");
+    return runner.runAll(commands);
+  }
+
+  // Forks `rounds` writers that run `writeForever` (given the round) until they are killed with
+  // SIGKILL, each at another moment, and runs `check` on what each one left behind.
+  static void killWritersAtManyMoments(int rounds, const std::function<void(int)>& writeForever,
+                                       const std::function<void()>& check) {
+    for (int round = 0; round < rounds; ++round) {
+      SCOPED_TRACE(round);
+      std::fflush(nullptr);
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        writeForever(round);
+        std::_Exit(0);
+      }
+      ::usleep(static_cast<useconds_t>(200 + round * 97 % 3000));
+      ::kill(child, SIGKILL);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      check();
+      if (::testing::Test::HasFatalFailure()) return;
+    }
   }
 
   // The IDs of a store of the extension, sorted.
@@ -128,7 +173,8 @@ class PhoneTest : public ::testing::Test {
   }
 
   std::unique_ptr<Phone> phone_;
-  double start_ = 0;  // the device time the phone started at
+  double start_ = 0;        // the device time the phone started at
+  std::ostringstream out_;  // the transcript of the lines run()
 };
 
 }  // namespace sim::testing

@@ -70,7 +70,7 @@ int fromEnvironment(const char* name, int fallback) {
   return value > 0 ? value : fallback;
 }
 
-class RandomWalk : public PhoneTest {
+class RandomWalk : public PhoneTest, public ::testing::WithParamInterface<unsigned> {
  protected:
   // Walks `walks` seeds from `firstSeed` on, each `steps` long, checking after every step.
   void walk(unsigned firstSeed, int walks, int steps) {
@@ -128,7 +128,7 @@ class RandomWalk : public PhoneTest {
 
   // Runs one line of the scenario language, as a user at the prompt would; a line that does not
   // fit what is on screen fails harmlessly and is part of the walk.
-  void run(const std::string& line) {
+  void runLine(const std::string& line) {
     std::vector<std::string> errors;
     if (auto command = parseLine(line, "walk", 1, errors)) runner_->run(*command);
   }
@@ -175,14 +175,14 @@ class RandomWalk : public PhoneTest {
     if (phone_->locked()) {
       auto rows = lockScreen();
       if (rows.empty() || rows[0].empty()) return;
-      run("swipe lockscreen " +
-          rows[static_cast<std::size_t>(pick(static_cast<int>(rows.size())))]);
-      run("tap T");
+      runLine("swipe lockscreen " +
+              rows[static_cast<std::size_t>(pick(static_cast<int>(rows.size())))]);
+      runLine("tap T");
     } else {
       auto rows = notificationCenter();
       if (rows.empty()) return;
       phone_->showNotificationCenter();
-      run("long-press " + rows[static_cast<std::size_t>(pick(static_cast<int>(rows.size())))]);
+      runLine("long-press " + rows[static_cast<std::size_t>(pick(static_cast<int>(rows.size())))]);
     }
     const char* choices[] = {"\"Remove from LockScreen\"",
                              "\"Add to LockScreen\"",
@@ -191,7 +191,7 @@ class RandomWalk : public PhoneTest {
                              "\"Clear LockScreen All\"",
                              "\"Edit All Reminders\"",
                              "Cancel"};
-    run(std::string("tap ") + choices[pick(7)]);
+    runLine(std::string("tap ") + choices[pick(7)]);
     const std::string after[] = {pickLine(pick(30) - 10),
                                  "tap Add",
                                  "tap Delete",
@@ -201,8 +201,8 @@ class RandomWalk : public PhoneTest {
                                  "tap Done",
                                  "tap Trash",
                                  "wait 10m"};
-    for (int n = pick(4); n > 0; --n) run(after[pick(9)]);
-    if (pick(2) == 0) run("tap Add");
+    for (int n = pick(4); n > 0; --n) runLine(after[pick(9)]);
+    if (pick(2) == 0) runLine("tap Add");
   }
 
   void step(std::mt19937& random) {
@@ -305,22 +305,11 @@ class RandomWalk : public PhoneTest {
 const int kWalksPerCase = fromEnvironment("TARROW8_WALKS", kSanitized ? 5 : 38);
 const int kStepsPerWalk = fromEnvironment("TARROW8_WALK_STEPS", kSanitized ? 1500 : 2000);
 
-TEST_F(RandomWalk, SeedsFromOneKeepTheScreensAndTheStoresSound) {
-  walk(1, kWalksPerCase, kStepsPerWalk);
+TEST_P(RandomWalk, KeepsTheScreensAndTheStoresSound) {
+  walk(GetParam(), kWalksPerCase, kStepsPerWalk);
   expectTheWalksReachedEverything();
 }
-TEST_F(RandomWalk, SeedsFromOneThousandKeepTheScreensAndTheStoresSound) {
-  walk(1000, kWalksPerCase, kStepsPerWalk);
-  expectTheWalksReachedEverything();
-}
-TEST_F(RandomWalk, SeedsFromTwoThousandKeepTheScreensAndTheStoresSound) {
-  walk(2000, kWalksPerCase, kStepsPerWalk);
-  expectTheWalksReachedEverything();
-}
-TEST_F(RandomWalk, SeedsFromThreeThousandKeepTheScreensAndTheStoresSound) {
-  walk(3000, kWalksPerCase, kStepsPerWalk);
-  expectTheWalksReachedEverything();
-}
+INSTANTIATE_TEST_SUITE_P(SeedsFrom, RandomWalk, ::testing::Values(1u, 1000u, 2000u, 3000u));
 
 }  // namespace
 }  // namespace sim::testing

@@ -426,23 +426,17 @@ TEST_F(SettingsPaneTest, EachListIsSplitByItsOwnMarksAsTheyWereWhenThePaneWasMad
 TEST_F(SettingsPaneTest, AWriterKilledAtAnyMomentLeavesAWholeFileWithTheOtherWritersKeys) {
   openPane({{"enabled", Value(true)}, {"Whitelist-com.apple.MobileSMS", Value(true)}});
   const auto host = platform::resolveDevicePath(kSettingsFile).value();
-  for (int round = 0; round < 40; ++round) {
-    SCOPED_TRACE(round);
-    std::fflush(nullptr);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (;;) app().toggle("saveForUnlock");
-    }
-    ::usleep(static_cast<useconds_t>(200 + round * 97 % 3000));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    auto file = platform::plist::readFile(host);
-    ASSERT_TRUE(file.value) << file.error;
-    EXPECT_EQ(*file.value->find("Whitelist-com.apple.MobileSMS"), Value(true));
-    EXPECT_EQ(*file.value->find("enabled"), Value(true));
-  }
+  killWritersAtManyMoments(
+      40,
+      [&](int) {
+        for (;;) app().toggle("saveForUnlock");
+      },
+      [&] {
+        auto file = platform::plist::readFile(host);
+        ASSERT_TRUE(file.value) << file.error;
+        EXPECT_EQ(*file.value->find("Whitelist-com.apple.MobileSMS"), Value(true));
+        EXPECT_EQ(*file.value->find("enabled"), Value(true));
+      });
 }
 
 }  // namespace

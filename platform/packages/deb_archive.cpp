@@ -177,6 +177,19 @@ void checkCompression(archive* a, const std::string& name, const Compression& co
   }
 }
 
+// Reads the next header of the member `name` into *entry; false at its end. Refuses a damaged
+// archive, and checks the compression at the first header (`first` is cleared once one is read).
+bool nextEntry(archive* a, const std::string& name, const Compression& compression, bool& first,
+               archive_entry** entry) {
+  int status = archive_read_next_header(a, entry);
+  if (status == ARCHIVE_EOF) return false;
+  if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
+    refuse(name + " is not a tar archive, or is damaged or cut short: " + archiveError(a));
+  if (first) checkCompression(a, name, compression);
+  first = false;
+  return true;
+}
+
 // The files of control.tar: the control file's text (other known files are left aside).
 std::string readControlMember(std::string_view bytes, const std::string& name,
                               const Compression& compression, const DebRules& rules) {
@@ -190,13 +203,7 @@ std::string readControlMember(std::string_view bytes, const std::string& name,
   std::size_t count = 0;
   bool first = true;
   archive_entry* entry = nullptr;
-  while (true) {
-    int status = archive_read_next_header(a.get(), &entry);
-    if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
-      refuse(name + " is not a tar archive, or is damaged or cut short: " + archiveError(a.get()));
-    if (first) checkCompression(a.get(), name, compression);
-    first = false;
+  while (nextEntry(a.get(), name, compression, first, &entry)) {
     if (++count > 64) refuse(name + " holds more than 64 entries");
     const char* raw = archive_entry_pathname(entry);
     std::string path = entryPath(raw ? raw : "", name, rules);
@@ -261,13 +268,7 @@ void readDataMember(std::string_view bytes, const std::string& name, const Compr
   std::uintmax_t total = 0;
   bool first = true;
   archive_entry* entry = nullptr;
-  while (true) {
-    int status = archive_read_next_header(a.get(), &entry);
-    if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
-      refuse(name + " is not a tar archive, or is damaged or cut short: " + archiveError(a.get()));
-    if (first) checkCompression(a.get(), name, compression);
-    first = false;
+  while (nextEntry(a.get(), name, compression, first, &entry)) {
     if (package.entries.size() >= rules.maxEntries)
       refuse(name + " holds more than " + std::to_string(rules.maxEntries) + " entries");
     const char* raw = archive_entry_pathname(entry);

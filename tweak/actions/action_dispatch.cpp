@@ -34,7 +34,7 @@ void toggleLockScreen(id bulletin, id bulletinID) {
       sb::updateModelAndViewForRemovalOfItem(listController,
                                              sel::objectForKey(keptItems, bulletinID));
     }
-    forgetAsRemovedByUser(bulletinID);
+    dropKeptEntryAsRemoved(bulletinID);
     return;
   }
   Strong item = Strong::adopt(

@@ -51,7 +51,7 @@ void dropKeptEntry(id bulletinID) {
                                            sel::objectForKey(entry, CFSTR(kEntryBulletin)));
 }
 
-void forgetAsRemovedByUser(id bulletinID) {
+void dropKeptEntryAsRemoved(id bulletinID) {
   Strong held = bulletinID;
   dropKeptEntry(held);
   sel::addObject(removedBulletinIDs, held);
@@ -89,7 +89,7 @@ void lockScreenHandleAction(id self, SEL cmd, id action, id bulletin) {
     }
     return;
   }
-  forgetAsRemovedByUser(bulletinID);
+  dropKeptEntryAsRemoved(bulletinID);
 }
 
 void clearTarrowItemsInSection(id, SEL, id section) {

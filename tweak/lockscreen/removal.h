@@ -19,8 +19,8 @@ bool systemRemovalInForce();
 // Takes the bulletin's entry out of `keptItems`; while unlocked also takes the row put back for
 // it off the hidden lock-screen list, so that the next lock screen does not show it again.
 void dropKeptEntry(id bulletinID);
-// The same, and records the bulletin as removed by the user.
-void forgetAsRemovedByUser(id bulletinID);
+// dropKeptEntry, then records the bulletin as removed by the user.
+void dropKeptEntryAsRemoved(id bulletinID);
 
 // SBLockScreenNotificationListController observer:removeBulletin:: forgets the bulletin and
 // records it as removed, then lets SpringBoard take its row away.
