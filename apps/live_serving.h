@@ -2,7 +2,7 @@
 // `tarrow8-sim --serve`: the phone served as a live page on this machine, until the program is
 // ended (Ctrl-C).
 
-#include "sim/phone.h"
+#include "sim/phone/phone.h"
 #include "sim/server/live_server.h"
 
 namespace simulator {

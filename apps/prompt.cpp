@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "platform/dispatch/run_loop.h"
-#include "sim/completions.h"
-#include "sim/scenario.h"
-#include "sim/scenario_source.h"
+#include "sim/language/completions.h"
+#include "sim/language/scenario.h"
+#include "sim/language/scenario_source.h"
 
 namespace simulator {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/html_page.h"
-#include "sim/phone.h"
+#include "sim/page/html_page.h"
+#include "sim/phone/phone.h"
 
 namespace simulator {
 

@@ -14,11 +14,11 @@
 #include "apps/live_serving.h"
 #include "apps/prompt.h"
 #include "platform/dispatch/run_loop.h"
-#include "sim/html_page.h"
-#include "sim/phone.h"
-#include "sim/scenario.h"
-#include "sim/scenario_source.h"
-#include "sim/tour.h"
+#include "sim/language/scenario.h"
+#include "sim/language/scenario_source.h"
+#include "sim/language/tour.h"
+#include "sim/page/html_page.h"
+#include "sim/phone/phone.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/objc/strong.h"
 #include "platform/springboard/springboard_host.h"
 #include "platform/springboard/springboard_ui.h"
-#include "sim/phone.h"
+#include "sim/phone/phone.h"
 
 namespace bench {
 

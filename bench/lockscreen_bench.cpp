@@ -17,7 +17,7 @@
 #include "platform/springboard/lock_screen_list.h"
 #include "platform/springboard/springboard_host.h"
 #include "platform/springboard/springboard_ui.h"
-#include "sim/phone.h"
+#include "sim/phone/phone.h"
 
 namespace {
 

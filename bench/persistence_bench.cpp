@@ -21,8 +21,8 @@
 #include "platform/springboard/bulletin.h"
 #include "platform/springboard/bulletin_server.h"
 #include "platform/springboard/list_item.h"
-#include "sim/phone.h"
-#include "sim/saved_stores_corpus.h"
+#include "sim/phone/phone.h"
+#include "sim/whole_device/saved_stores_corpus.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/springboard/springboard_ui.h"
 #include "platform/uikit/uitableview.h"
 #include "platform/uikit/uiview.h"
-#include "sim/phone.h"
+#include "sim/phone/phone.h"
 
 namespace {
 

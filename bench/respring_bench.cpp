@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "sim/phone.h"
-#include "sim/process_memory.h"
+#include "sim/phone/phone.h"
+#include "sim/phone/process_memory.h"
 
 namespace {
 

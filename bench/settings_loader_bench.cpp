@@ -8,7 +8,7 @@
 
 #include "platform/foundation/device_root.h"
 #include "platform/foundation/plist/plist_file.h"
-#include "sim/phone.h"
+#include "sim/phone/phone.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <charconv>
 #include <iostream>
 
-#include "sim/html_page.h"
-#include "sim/scenario_source.h"
+#include "sim/language/scenario_source.h"
+#include "sim/page/html_page.h"
 #include "sim/server/page_assets.h"
 #include "sim/server/protocol.h"
 

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "sim/scenario.h"
+#include "sim/language/scenario.h"
 #include "sim/server/event_stream.h"
 
 namespace sim::server {

@@ -9,8 +9,8 @@
 #include "platform/foundation/device_locale.h"
 #include "platform/foundation/installed_applications.h"
 #include "platform/uikit/screen_stack.h"
-#include "sim/scenario_source.h"
-#include "sim/screens.h"
+#include "sim/language/scenario_source.h"
+#include "sim/screens/screens.h"
 #include "sim/server/protocol.h"
 
 namespace sim::server {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/phone.h"
-#include "sim/scenario.h"
+#include "sim/language/scenario.h"
+#include "sim/phone/phone.h"
 #include "sim/server/event_stream.h"
 
 namespace sim::server {

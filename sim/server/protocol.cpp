@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/foundation/device_locale.h"
-#include "sim/html_screens.h"
+#include "sim/screens/html_screens.h"
 
 namespace sim::server {
 namespace plist = platform::plist;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/foundation/plist/plist_value.h"
-#include "sim/phone.h"
-#include "sim/scenario.h"
+#include "sim/language/scenario.h"
+#include "sim/phone/phone.h"
 
 namespace sim::server {
 
