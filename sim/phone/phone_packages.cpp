@@ -6,8 +6,8 @@
 #include "platform/dispatch/run_loop.h"
 #include "platform/packages/deb_archive.h"
 #include "platform/preferences/settings_app.h"
-#include "sim/language/scenario_source.h"
 #include "sim/phone/phone.h"
+#include "sim/phone/shown_text.h"
 
 namespace sim {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/uikit/uicolor.h"
-#include "sim/language/scenario_source.h"
+#include "sim/phone/shown_text.h"
 #include "sim/screens/text_screens.h"
 
 namespace sim {
