@@ -39,10 +39,6 @@ class HtmlPage {
   std::vector<DrawnStep> steps_;
 };
 
-// The stylesheet that gives the drawn screens (html_screens.h) their iOS 8 look, for any page
-// that shows them: the page of a run and the live page of `--serve`.
-const char* phoneStyle();
-
 // The file a page goes to, opened before a run so that a path that cannot be written is known
 // before anything runs. Its contents change only when the page is written; a file the opening
 // made and nothing was written to is removed again.

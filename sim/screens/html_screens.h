@@ -2,7 +2,7 @@
 // The phone's screens as HTML for the page of a run: one function per screen kind, beside the
 // text renderers and fed by the same view objects (screens.h, the screen stack), each appending
 // its markup to `html`. Drawn right after a step ran, while the objects are as it left them.
-// Sizes are the device's points, one CSS pixel each; the page's stylesheet (html_page.cpp)
+// Sizes are the device's points, one CSS pixel each; the stylesheet (html_style.cpp)
 // gives the classes their iOS 8 look. A new screen kind is one more function and one more file,
 // called from drawPhone (html_phone.cpp).
 
@@ -96,6 +96,10 @@ void drawApplicationList(const platform::preferences::ListShot& list, const Devi
 
 // Row actions shown for a table the drawing has no list for: a bar of its buttons.
 void drawSwipedRowActions(const platform::uikit::ScreenLayer& swiped, std::string& html);
+
+// The stylesheet that gives the drawn screens their iOS 8 look, for any page that shows them:
+// the page of a run and the live page of `--serve`.
+const char* phoneStyle();
 
 // Everything on the phone's screen right now, bottom to top, inside the device's frame.
 // Reading a list's cells reloads its table as the display draws it, except a table that shows

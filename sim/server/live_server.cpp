@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "sim/language/scenario_source.h"
-#include "sim/page/html_page.h"
+#include "sim/screens/html_screens.h"
 #include "sim/server/page_assets.h"
 #include "sim/server/protocol.h"
 
