@@ -12,10 +12,12 @@
 #include "platform/springboard/lock_screen_manager.h"
 #include "platform/springboard/newest_first_rows.h"
 #include "platform/springboard/notification_cell.h"
+#include "platform/uikit/alert_presentation.h"
 #include "platform/uikit/uikit_classes.h"
 #include "platform/uikit/uitableview.h"
 #include "platform/uikit/uitableviewrowaction.h"
 #include "platform/uikit/uiviewcontroller.h"
+#include "platform/uikit/uiwindow.h"
 
 namespace platform::springboard {
 namespace {
@@ -104,6 +106,7 @@ void removeBulletin(id self, SEL, id info, id) {
 
 struct CenterBody : objc::NativeBody, BulletinObserverDelegate {
   bool visible = false;
+  std::uint64_t shownAt = 0;  // the stacking order at which it last came down
   Strong bulletinViewController;
   Strong allMode;
   Strong missedMode;
@@ -156,10 +159,19 @@ BOOL isVisible(id self, SEL) {
 // The centre's list loads its view the first time the centre comes down, as iOS 8 does.
 void presentAnimated(id self, SEL, BOOL) {
   sel::view(center(self).bulletinViewController);
+  if (!center(self).visible) center(self).shownAt = uikit::nextStackingOrder();
   center(self).visible = true;
 }
+// A sheet brought up over the centre is shown in it, and goes when the centre goes: UIKit
+// cancels it as it cancels a sheet whose view leaves the screen.
 void dismissAnimated(id self, SEL, BOOL) {
+  if (!center(self).visible) return;
   center(self).visible = false;
+  for (const uikit::ShownModal& shown : uikit::shownModals()) {
+    uikit::ModalBody* b = uikit::modalBody(shown.object);
+    if (b && b->kind == uikit::ModalKind::Sheet && shown.stackingOrder > center(self).shownAt)
+      uikit::cancelModal(shown.object);
+  }
 }
 // The user tapped a bulletin: handled (YES) when the centre lists it.
 BOOL handleAction(id self, SEL, id, id bulletin, sbsel::CompletionBlock completion) {

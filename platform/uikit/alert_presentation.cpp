@@ -180,4 +180,23 @@ std::string tapModalButton(id modal, long index) {
   return "";
 }
 
+void cancelModal(id modal) {
+  ModalBody* b = modalBody(modal);
+  if (!b || !b->visible) return;
+  Strong keep(modal);
+  Strong listener(b->delegate);
+  auto shown = std::find_if(stack().begin(), stack().end(),
+                            [&](const Shown& s) { return s.object.get() == modal; });
+  ProcessScope scope(shown != stack().end() ? shown->process : currentProcess());
+  const auto& cancelNews =
+      b->kind == ModalKind::Sheet ? sel::actionSheetCancel : sel::alertViewCancel;
+  if (objc::respondsTo(listener, cancelNews.sel())) {
+    cancelNews(listener, modal);
+  } else if (b->cancelButtonIndex >= 0 &&
+             b->cancelButtonIndex < static_cast<long>(b->buttonTitles.size())) {
+    tell(newsFor(b->kind).clicked, listener, modal, b->cancelButtonIndex);
+  }
+  if (b->visible) sel::dismissWithClickedButtonIndex_animated(modal, b->cancelButtonIndex, YES);
+}
+
 }  // namespace platform::uikit

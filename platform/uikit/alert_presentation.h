@@ -63,6 +63,12 @@ std::vector<ShownModal> shownModals();
 // that shows it. Returns "" or why nothing was tapped (not shown, no such button).
 std::string tapModalButton(id modal, long index);
 
+// The system cancels the shown `modal` because what it was shown over went away, as UIKit does:
+// the delegate hears actionSheetCancel: (alertViewCancel:) when it answers it, and otherwise the
+// cancel button is tapped for it; one still shown after that is dismissed with the cancel index.
+// Does nothing when `modal` is not shown.
+void cancelModal(id modal);
+
 }  // namespace platform::uikit
 
 namespace sel {
@@ -95,4 +101,7 @@ inline const Selector<void(id, long)> alertView_willDismissWithButtonIndex{
     "alertView:willDismissWithButtonIndex:"};
 inline const Selector<void(id, long)> alertView_didDismissWithButtonIndex{
     "alertView:didDismissWithButtonIndex:"};
+// The system is about to cancel it (cancelModal).
+inline const Selector<void(id)> actionSheetCancel{"actionSheetCancel:"};
+inline const Selector<void(id)> alertViewCancel{"alertViewCancel:"};
 }  // namespace sel

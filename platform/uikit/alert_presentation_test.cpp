@@ -49,6 +49,18 @@ Class dismissalOnlyClass() {
   return cls;
 }
 
+// A delegate that also answers the system's cancelling.
+void cancelled(id, SEL, id from) {
+  probeLog().push_back("cancel " + test::str(sel::title(from)));
+}
+Class cancelAnsweringClass() {
+  static Class cls =
+      objc::deviceClass("AlertTestCancelAnswering", delegateClass(), [](objc::ClassBuilder& b) {
+        b.method(sel::actionSheetCancel, cancelled).method(sel::alertViewCancel, cancelled);
+      });
+  return cls;
+}
+
 class AlertPresentationTest : public test::UIKitTest {
  protected:
   void SetUp() override {
@@ -123,6 +135,36 @@ TEST_F(AlertPresentationTest, AMenuShownInTheKeyWindowTellsItsDelegateTheButtonT
   EXPECT_EQ(probeLog().back(), "didDismiss Actions 2");
   EXPECT_EQ(test::str(sel::accessibilityValue(sheet)), "3:1");
   EXPECT_EQ(sel::tag(sheet), 3);
+}
+
+TEST_F(AlertPresentationTest,
+       TheSystemCancelsAMenuAsATapOnItsCancelButtonUnlessTheDelegateAnswers) {
+  Strong sheet = menu("Menu", {"Keep", "Cancel"}, delegate_);
+  sel::showInView(sheet, window_);
+  cancelModal(sheet);
+  runLater();
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"clicked Menu 1", "willDismiss Menu 1",
+                                                  "didDismiss Menu 1"}));
+  probeLog().clear();
+  cancelModal(sheet);
+  EXPECT_TRUE(probeLog().empty()) << "a menu no longer shown is not cancelled again";
+
+  Strong answering = objc::make(cancelAnsweringClass());
+  Strong told = alert("Told", answering);
+  sel::show(told);
+  cancelModal(told);
+  runLater();
+  EXPECT_EQ(probeLog(),
+            (std::vector<std::string>{"cancel Told", "willDismiss Told 2", "didDismiss Told 2"}))
+      << "a delegate that answers the cancelling hears it instead of a click";
+
+  probeLog().clear();
+  Strong bare = menu("Bare", {}, delegate_);
+  sel::showInView(bare, window_);
+  cancelModal(bare);
+  runLater();
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"willDismiss Bare -1", "didDismiss Bare -1"}));
+  EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(AlertPresentationTest, ADismissalWithoutAnimationEndsAtOnce) {
