@@ -110,4 +110,15 @@ TEST(TerminalPrompt, CtrlDEndsTheSessionWithItsSummary) {
   EXPECT_EQ(t.exitStatus(), 0) << t.screen();
 }
 
+TEST(TerminalPrompt, CtrlDAsTheFirstKeyOfALiveWaitEndsTheSession) {
+  Terminal t({"--extension", TARROW8_EXTENSION, "-i", "--live"});
+  ASSERT_TRUE(t.waitFor("tarrow8> ")) << t.screen();
+  t.type("boot\r");
+  ASSERT_TRUE(t.waitFor("SpringBoard launched")) << t.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the prompt sits idle, live
+  t.type("\x04");
+  ASSERT_TRUE(t.waitFor("session: 1 command run, all passed")) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0) << t.screen();
+}
+
 }  // namespace
