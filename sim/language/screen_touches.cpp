@@ -1,5 +1,6 @@
 #include "sim/language/screen_touches.h"
 
+#include "platform/dispatch/run_loop.h"
 #include "platform/foundation/device_locale.h"
 #include "platform/foundation/nsindexpath.h"
 #include "platform/objc/class_builder.h"
@@ -122,11 +123,20 @@ std::string modalRefusal() {
   bool pad = uikit::deviceIdiom() == uikit::UIUserInterfaceIdiomPad;
   auto stack = uikit::screenStack();
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-    bool modal = it->kind == uikit::ScreenLayerKind::Alert ||
-                 (it->kind == uikit::ScreenLayerKind::Sheet && !pad);
-    if (!modal) continue;
-    return layerName(*it) + " is up and takes every touch until it is answered: tap one of " +
-           buttonTitles(*it);
+    if (it->kind == uikit::ScreenLayerKind::Alert ||
+        (it->kind == uikit::ScreenLayerKind::Sheet && !pad)) {
+      return layerName(*it) + " is up and takes every touch until it is answered: tap one of " +
+             buttonTitles(*it);
+    }
+    if (it->kind == uikit::ScreenLayerKind::Sheet) {
+      std::string name = layerName(*it);
+      platform::objc::Strong sheet(it->object);
+      uikit::cancelModal(sheet);
+      platform::RunLoop::main().runFor(0);
+      return "the touch landed outside " + name +
+             ", which closed it as a touch outside a popover does and went no further; run the "
+             "command again";
+    }
   }
   return "";
 }

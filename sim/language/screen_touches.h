@@ -66,7 +66,8 @@ std::optional<platform::uikit::ScreenLayer> topLayer();
 
 // Why a touch on what lies under an alert or a sheet is refused: the alert (or, on a phone, the
 // sheet) on screen takes every touch until it is answered; "" when none is up. A pad's sheet is
-// a popover and is left to its own rules.
+// a popover: the touch outside it cancels it (its delegate hears the cancel button) and is
+// refused all the same.
 std::string modalRefusal();
 
 // The date picker of the alert on top, or nil.

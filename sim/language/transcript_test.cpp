@@ -201,6 +201,15 @@ TEST(ModalScreens, AnAlertOrASheetTakesEveryTouchUntilItIsAnswered) {
                   "tap \"Edit All Reminders\"\nselect 0\nselect 0\nnc show\n",
               {"t.scenario:12: the alert \"Tarrow 8\" is up and takes every touch",
                "] nc show\n    Notification Center pulled down\n"}});
+  expectSaid(
+      {"a pad's sheet is a popover: a touch outside closes it and goes no further",
+       "device pad\n" + std::string(kBooted) +
+           "publish m2 com.apple.MobileSMS title=B\nswipe lockscreen m1\ntap T\n"
+           "swipe lockscreen m2\nexpect sheet\nswipe lockscreen m2\n",
+       {"t.scenario:8: the touch landed outside the sheet \"Tarrow 8 Actions\", which closed "
+        "it as a touch outside a popover does and went no further; run the command again\n"
+        "    the sheet \"Tarrow 8 Actions\" closed\n",
+        "    ok: sheet (none)\n", "] swipe lockscreen m2\n    row actions: T\n"}});
 }
 
 }  // namespace
