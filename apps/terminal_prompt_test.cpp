@@ -104,7 +104,9 @@ TEST(TerminalPrompt, CtrlDEndsTheSessionWithItsSummary) {
   t.type("boot\r");
   ASSERT_TRUE(t.waitFor("SpringBoard launched")) << t.screen();
   ASSERT_TRUE(t.waitFor("tarrow8> ")) << t.screen();
-  t.type("lokc\x03\x04");
+  t.type("lokc\x03");  // Ctrl-C reaches the prompt as a signal: Ctrl-D comes once it has
+  ASSERT_TRUE(t.waitFor("^C")) << t.screen();
+  t.type("\x04");
   ASSERT_TRUE(t.waitFor("session: 1 command run, all passed")) << t.screen();
   EXPECT_EQ(t.screen().find("unknown command"), std::string::npos) << "the dropped line";
   EXPECT_EQ(t.exitStatus(), 0) << t.screen();

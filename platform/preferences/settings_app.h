@@ -151,8 +151,9 @@ class SettingsApp {
   void processEnded();
   std::string crashed(const std::string& reason);
   std::string whenRunning() const;
-  template <class Work>
-  std::string asSettings(Work work);
+  // Runs `work` as the Settings app's process; a thrown NSException crashes the app. Returns
+  // what `work` returned, or why it could not run or how it crashed.
+  std::string asSettings(const std::function<std::string()>& work);
   // The root list's row `label` was tapped: opens that entry's pane.
   void openEntryNamed(const std::string& label);
   // The pane in the navigation stack (just above the root), nil when none.
