@@ -1,6 +1,8 @@
 // The page of a run, read back with an HTML parser as a browser reads it: valid HTML, one step
-// per command, every row, button and title the transcript shows for a step named in that step's
-// drawing, markup from a scenario shown as text, failures marked, and the transcript unchanged.
+// per command, a phone only where the screen changed (a marker to the earlier phone elsewhere),
+// every row, button and title the transcript shows for a step named in the drawing that shows
+// its screen, markup from a scenario shown as text, a header for people, failures indexed and
+// linked to each other, and the transcript unchanged.
 
 #include "sim/page/html_page.h"
 
@@ -65,6 +67,18 @@ class ParsedPage {
     return all([&](const GumboNode* n) { return n->v.element.tag == tag; }, from);
   }
 
+  // The element whose id is `id`, or null.
+  const GumboNode* byId(const std::string& id) const {
+    auto found = all([&](const GumboNode* n) { return attribute(n, "id") == id; });
+    return found.size() == 1 ? found[0] : nullptr;
+  }
+  // The markup of `element` as the page holds it, from its start tag to its end tag.
+  std::string source(const GumboNode* element) const {
+    const GumboElement& e = element->v.element;
+    return html_.substr(e.start_pos.offset,
+                        e.end_pos.offset + e.original_end_tag.length - e.start_pos.offset);
+  }
+
   static std::string attribute(const GumboNode* node, const char* name) {
     const GumboAttribute* a = gumbo_get_attribute(&node->v.element.attributes, name);
     return a ? a->value : "";
@@ -83,17 +97,24 @@ class ParsedPage {
     return text;
   }
   // The text under `node` only.
-  static std::string text(const GumboNode* node) {
+  static std::string text(const GumboNode* node) { return textOf(node, false); }
+  // The text under `node` that a browser shows: none from hidden elements, scripts or styles.
+  static std::string visibleText(const GumboNode* node) { return textOf(node, true); }
+
+ private:
+  static std::string textOf(const GumboNode* node, bool visibleOnly) {
     if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
       return node->v.text.text;
     std::string all;
     if (node->type != GUMBO_NODE_ELEMENT) return all;
+    if (visibleOnly &&
+        (gumbo_get_attribute(&node->v.element.attributes, "hidden") ||
+         node->v.element.tag == GUMBO_TAG_SCRIPT || node->v.element.tag == GUMBO_TAG_STYLE))
+      return all;
     for (unsigned i = 0; i < node->v.element.children.length; ++i)
-      all += text(static_cast<const GumboNode*>(node->v.element.children.data[i]));
+      all += textOf(static_cast<const GumboNode*>(node->v.element.children.data[i]), visibleOnly);
     return all;
   }
-
- private:
   static void collect(const GumboNode* node, const std::function<bool(const GumboNode*)>& match,
                       std::vector<const GumboNode*>& found) {
     if (node->type != GUMBO_NODE_ELEMENT) return;
@@ -117,6 +138,36 @@ class ParsedPage {
   std::string html_;
   GumboOutput* output_ = nullptr;
 };
+
+// Where the screen that step `i` of `steps` left is drawn: the step (from 0) whose phone shows
+// it, the step itself or the earlier one its marker links to; steps.size() when it has neither
+// one phone nor one marker leading to an earlier step's phone.
+std::size_t shownAt(const ParsedPage& page, const std::vector<const GumboNode*>& steps,
+                    std::size_t i) {
+  auto shots = page.withClass("shot", steps[i]);
+  auto markers = page.withClass("unchanged", steps[i]);
+  if (shots.size() == 1 && markers.empty()) return i;
+  if (!shots.empty() || markers.size() != 1) return steps.size();
+  std::string href = ParsedPage::attribute(markers[0], "href");
+  const GumboNode* target = href.rfind('#', 0) == 0 ? page.byId(href.substr(1)) : nullptr;
+  for (std::size_t k = 0; target && k < i; ++k) {
+    if (target->parent == steps[k] && ParsedPage::hasClass(target, "shot")) return k;
+  }
+  return steps.size();
+}
+
+// The drawn device that shows the screen step `i` left (its own or the one its marker links
+// to). Fails the test and gives the step itself, which holds no device, when there is none.
+const GumboNode* shownDevice(const ParsedPage& page, const std::vector<const GumboNode*>& steps,
+                             std::size_t i) {
+  std::size_t at = shownAt(page, steps, i);
+  auto devices =
+      at < steps.size() ? page.withClass("device", steps[at]) : std::vector<const GumboNode*>{};
+  if (devices.size() == 1) return devices[0];
+  ADD_FAILURE() << "step " << i + 1 << " shows no phone nor a marker to an earlier one:\n"
+                << ParsedPage::text(steps[i]);
+  return steps[i];
+}
 
 // What a transcript's lines show on the screens, as the text renderers print them: each row's
 // pieces, and the layer's title, message, picker date, buttons and rows.
@@ -236,14 +287,12 @@ class HtmlPageTest : public PhoneTest {
     return page.text();
   }
 
-  // Checks that every step's drawing names what its transcript lines show.
+  // Checks that the drawing that shows each step's screen names what its transcript lines show.
   void expectEveryShownThingDrawn(const ParsedPage& page) {
     auto steps = page.withClass("step");
     ASSERT_EQ(steps.size(), printed_.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
-      auto devices = page.withClass("device", steps[i]);
-      ASSERT_EQ(devices.size(), 1u) << "step " << i + 1;
-      std::string drawn = ParsedPage::named(devices[0]);
+      std::string drawn = ParsedPage::named(shownDevice(page, steps, i));
       for (const auto& name : namedInTranscript(printed_[i])) {
         EXPECT_NE(drawn.find(name), std::string::npos)
             << "step " << i + 1 << " shows \"" << name << "\" in its transcript:\n"
@@ -268,7 +317,9 @@ class HtmlPageTest : public PhoneTest {
   std::vector<std::string> printed_;
 };
 
-TEST_F(HtmlPageTest, TheToursPageIsValidHtmlWithOneDrawnStepPerCommand) {
+// The tour's page: valid HTML, one step per command, and a phone only where the screen
+// changed: every other step links to the phone of the nearest step before it that has one.
+TEST_F(HtmlPageTest, TheToursPageDrawsAPhoneOnlyWhereTheScreenChanged) {
   std::string html = runWithPage(tourScenario(), "tour");
   ASSERT_EQ(failures_, 0) << out_.str();
   ParsedPage page(html);
@@ -276,13 +327,65 @@ TEST_F(HtmlPageTest, TheToursPageIsValidHtmlWithOneDrawnStepPerCommand) {
   EXPECT_EQ(page.errors(), std::vector<std::string>{});
   auto steps = page.withClass("step");
   ASSERT_EQ(steps.size(), commands_);
-  for (const GumboNode* step : steps) {
-    EXPECT_EQ(page.withClass("screen", step).size(), 1u) << ParsedPage::text(step);
-    EXPECT_EQ(page.withClass("command", step).size(), 1u);
+  std::size_t phones = 0, lastPhone = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(page.withClass("command", steps[i]).size(), 1u);
+    std::size_t at = shownAt(page, steps, i);
+    if (at == i) {
+      ++phones;
+      EXPECT_EQ(page.withClass("screen", steps[i]).size(), 1u) << ParsedPage::text(steps[i]);
+      if (i > 0) {
+        EXPECT_NE(page.source(shownDevice(page, steps, i)),
+                  page.source(shownDevice(page, steps, i - 1)))
+            << "step " << i + 1 << " draws again the screen step " << i << " left";
+      }
+      lastPhone = i;
+    } else {
+      EXPECT_EQ(at, lastPhone) << "step " << i + 1 << " links to step " << at + 1;
+      EXPECT_EQ(page.withClass("screen", steps[i]).size(), 0u);
+    }
   }
+  EXPECT_EQ(shownAt(page, steps, 0), 0u) << "the first step shows its phone";
+  EXPECT_GT(phones, 1u);
+  EXPECT_LT(phones, steps.size()) << "the tour has steps that leave the screen as it was";
   EXPECT_EQ(ParsedPage::attribute(page.withTag(GUMBO_TAG_BODY)[0], "data-steps"),
             std::to_string(commands_));
   expectEveryShownThingDrawn(page);
+}
+
+// A step whose screen is the step before's shows a marker that names and links to the step
+// whose phone shows it; any change, the clock's included, draws a phone again.
+TEST_F(HtmlPageTest, AnUnchangedScreenLinksToTheStepThatShowsIt) {
+  struct Case {
+    const char* lines;
+    std::vector<std::size_t> shownAt;  // for each step, the step (from 1) whose phone shows it
+  };
+  const Case cases[] = {
+      {"echo one\necho two\nboot\nexpect launches 1\nexpect lockscreen\n"
+       "publish m1 com.apple.MobileSMS title=Anna\nexpect lockscreen m1\nwait 1m\necho three\n"
+       "echo four\n",
+       {1, 1, 3, 3, 3, 6, 6, 8, 8, 8}},
+      {"boot\nunlock\nlock\nunlock\nunlock\n", {1, 2, 3, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    makePhone();
+    printed_.clear();
+    ParsedPage page(runWithPage(c.lines));
+    auto steps = page.withClass("step");
+    ASSERT_EQ(steps.size(), c.shownAt.size());
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      shown.push_back(shownAt(page, steps, i) + 1);
+      auto markers = page.withClass("unchanged", steps[i]);
+      if (!markers.empty()) {
+        EXPECT_EQ(ParsedPage::text(markers[0]),
+                  "screen unchanged since step " + std::to_string(shown.back()));
+      }
+    }
+    EXPECT_EQ(shown, c.shownAt);
+    expectEveryShownThingDrawn(page);
+  }
 }
 
 // Every screen the actions menu and reminders pass through, with the transcript's `show` forms
@@ -339,18 +442,21 @@ TEST_F(HtmlPageTest, EveryScreenNamesWhatTheTranscriptShowsForIt) {
     ASSERT_EQ(failures_, 0) << out_.str();
     ParsedPage page(html);
     EXPECT_EQ(page.errors(), std::vector<std::string>{});
-    ASSERT_EQ(page.withClass("step").size(), commands_);
+    auto steps = page.withClass("step");
+    ASSERT_EQ(steps.size(), 30u);
     expectEveryShownThingDrawn(page);
     auto devices = page.withClass("device");
-    EXPECT_EQ(page.withClass(c.device).size(), devices.size()) << "every step on a " << c.device;
-    ASSERT_EQ(devices.size(), 30u);
-    auto clock = page.withClass("clock", devices[2]);  // booted
+    EXPECT_EQ(page.withClass(c.device).size(), devices.size()) << "every phone is a " << c.device;
+    auto clock = page.withClass("clock", shownDevice(page, steps, 2));  // booted
     ASSERT_EQ(clock.size(), 1u);
     EXPECT_EQ(ParsedPage::text(clock[0]), c.clock);
     // The sheet and the alert come over a dimmed screen; the reminders window over everything.
-    EXPECT_EQ(page.withClass("dimming", devices[9]).size(), 1u) << "the sheet's step";
-    EXPECT_EQ(page.withClass("date-picker", devices[13]).size(), 1u) << "the picked alert";
-    EXPECT_EQ(page.withClass("controller-screen", devices[23]).size(), 1u) << "the window";
+    EXPECT_EQ(page.withClass("dimming", shownDevice(page, steps, 9)).size(), 1u)
+        << "the sheet's step";
+    EXPECT_EQ(page.withClass("date-picker", shownDevice(page, steps, 13)).size(), 1u)
+        << "the picked alert";
+    EXPECT_EQ(page.withClass("controller-screen", shownDevice(page, steps, 23)).size(), 1u)
+        << "the window";
   }
 }
 
@@ -369,6 +475,7 @@ TEST_F(HtmlPageTest, TheSettingsPaneAndItsListsNameWhatTheTranscriptShows) {
   expectEveryShownThingDrawn(page);
   auto steps = page.withClass("step");
   ASSERT_EQ(steps.size(), 15u);
+  auto shown = [&](std::size_t i) { return shownDevice(page, steps, i); };
   // The pane after both switches: the extension's switch on in red, mirroring on in the
   // platform's green, and the rows mirroring takes over greyed.
   auto row = [&](const GumboNode* step, const std::string& key) -> const GumboNode* {
@@ -377,23 +484,23 @@ TEST_F(HtmlPageTest, TheSettingsPaneAndItsListsNameWhatTheTranscriptShows) {
     }
     return nullptr;
   };
-  const GumboNode* enabled = row(steps[8], "enabled");
+  const GumboNode* enabled = row(shown(8), "enabled");
   ASSERT_NE(enabled, nullptr);
   auto switches = page.withClass("switch", enabled);
   ASSERT_EQ(switches.size(), 1u);
   EXPECT_TRUE(ParsedPage::hasClass(switches[0], "on"));
   EXPECT_EQ(ParsedPage::attribute(switches[0], "style"), "background:#ff3b30");
   EXPECT_EQ(ParsedPage::attribute(
-                page.withClass("switch", row(steps[8], "mirrorNotificationCenter"))[0], "style"),
+                page.withClass("switch", row(shown(8), "mirrorNotificationCenter"))[0], "style"),
             "background:#4cd964");
-  EXPECT_TRUE(ParsedPage::hasClass(row(steps[8], "saveForUnlock"), "greyed"));
-  EXPECT_FALSE(ParsedPage::hasClass(row(steps[3], "saveForUnlock"), "greyed"));
-  EXPECT_EQ(page.withClass("alert", steps[6]).size(), 1u) << "the respring prompt";
+  EXPECT_TRUE(ParsedPage::hasClass(row(shown(8), "saveForUnlock"), "greyed"));
+  EXPECT_FALSE(ParsedPage::hasClass(row(shown(3), "saveForUnlock"), "greyed"));
+  EXPECT_EQ(page.withClass("alert", shown(6)).size(), 1u) << "the respring prompt";
   std::vector<std::string> checked;
-  for (const GumboNode* r : page.withClass("checked", steps[12]))
+  for (const GumboNode* r : page.withClass("checked", shown(12)))
     checked.push_back(ParsedPage::attribute(r, "data-application"));
   EXPECT_EQ(checked, std::vector<std::string>{"com.facebook.Facebook"});
-  EXPECT_EQ(page.withClass("settings", steps[14]).size(), 0u) << "closed: the home screen";
+  EXPECT_EQ(page.withClass("settings", shown(14)).size(), 0u) << "closed: the home screen";
 }
 
 // The reminder dot is what the row's cell shows: there, in the extension's colour, while the
@@ -409,9 +516,10 @@ TEST_F(HtmlPageTest, TheReminderDotIsDrawnWhereTheCellShowsIt) {
   ParsedPage page(html);
   auto steps = page.withClass("step");
   ASSERT_EQ(steps.size(), 16u);
+  auto shown = [&](std::size_t i) { return shownDevice(page, steps, i); };
   auto dotsIn = [&](std::size_t step) {
     std::vector<std::string> rows;
-    for (const GumboNode* row : page.withClass("row", steps[step])) {
+    for (const GumboNode* row : page.withClass("row", shown(step))) {
       for (const GumboNode* dot : page.withClass("reminder-dot", row))
         rows.push_back(ParsedPage::attribute(row, "data-bulletin") + " " +
                        ParsedPage::attribute(dot, "style"));
@@ -444,46 +552,108 @@ TEST_F(HtmlPageTest, MarkupInAScenarioShowsAsText) {
   EXPECT_EQ(page.withTag(GUMBO_TAG_IMG).size(), 0u);
   auto steps = page.withClass("step");
   ASSERT_EQ(steps.size(), 7u);
+  auto shown = [&](std::size_t i) { return shownDevice(page, steps, i); };
   std::string message = "<script>alert(1)</script> & <b>bold</b> \"q\" 'a'";
-  auto messages = page.withClass("row-message", steps[2]);
+  auto messages = page.withClass("row-message", shown(2));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(ParsedPage::text(messages[0]), message);
-  EXPECT_EQ(ParsedPage::text(page.withClass("title", steps[2])[0]), "<i>Anna</i>");
+  EXPECT_EQ(ParsedPage::text(page.withClass("title", shown(2))[0]), "<i>Anna</i>");
   EXPECT_NE(ParsedPage::text(steps[3]).find("</pre><img src=x>"), std::string::npos)
       << "the echoed line, in the transcript beside the drawing";
 }
 
-// A failed step is marked, its failure line in red, and the page opens at the first one.
-TEST_F(HtmlPageTest, FailuresAreMarkedAndThePageOpensAtTheFirst) {
+// Failed steps are marked, their failure lines in red, listed in the header's index with their
+// step, line and command, and each leads to the failures before and after it.
+TEST_F(HtmlPageTest, FailuresAreIndexedAndLeadToEachOther) {
   std::string html = runWithPage(
-      "boot\nexpect launches 1\nexpect launches 2\npublish m1 com.apple.MobileSMS\n"
-      "expect lockscreen\n",
+      "# three failures\nboot\nexpect launches 1\nexpect launches 2\n\n"
+      "publish m1 com.apple.MobileSMS\nexpect lockscreen\nexpect launches 3\n",
       "f.scenario");
-  ASSERT_EQ(failures_, 2);
+  ASSERT_EQ(failures_, 3);
   ParsedPage page(html);
   EXPECT_EQ(page.errors(), std::vector<std::string>{});
   auto steps = page.withClass("step");
-  ASSERT_EQ(steps.size(), 5u);
-  std::vector<std::string> failed, lines;
+  ASSERT_EQ(steps.size(), 6u);
+  std::vector<std::string> failed, lines, links;
   for (const GumboNode* step : steps) {
-    if (ParsedPage::hasClass(step, "failed")) failed.push_back(ParsedPage::attribute(step, "id"));
+    if (!ParsedPage::hasClass(step, "failed")) {
+      EXPECT_EQ(page.withClass("failure-nav", step).size(), 0u) << ParsedPage::text(step);
+      continue;
+    }
+    failed.push_back(ParsedPage::attribute(step, "id"));
     for (const GumboNode* line : page.withClass("failure", step))
       lines.push_back(ParsedPage::text(line));
+    // Where its previous and next failure links lead ("-": no such link).
+    std::string leads;
+    for (const char* kind : {"previous-failure", "next-failure"}) {
+      auto link = page.withClass(kind, step);
+      leads += (leads.empty() ? "" : " ") +
+               (link.size() == 1 ? ParsedPage::attribute(link[0], "href") : std::string("-"));
+    }
+    links.push_back(leads);
   }
-  EXPECT_EQ(failed, (std::vector<std::string>{"step-3", "step-5"}));
+  EXPECT_EQ(failed, (std::vector<std::string>{"step-3", "step-5", "step-6"}));
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       "f.scenario:3: expected launches 2, but SpringBoard was launched once",
-                       "f.scenario:5: expected lockscreen (none), but it shows m1"}));
-  auto anchors = page.all(
-      [](const GumboNode* n) { return ParsedPage::attribute(n, "id") == "first-failure"; });
-  ASSERT_EQ(anchors.size(), 1u);
-  EXPECT_EQ(anchors[0]->parent, steps[2]) << "the anchor is in the first failed step";
-  auto links = page.all(
-      [](const GumboNode* n) { return ParsedPage::attribute(n, "href") == "#first-failure"; });
-  EXPECT_EQ(links.size(), 1u) << "the summary links to it";
-  EXPECT_NE(ParsedPage::text(page.withTag(GUMBO_TAG_SCRIPT)[0]).find("first-failure"),
-            std::string::npos)
-      << "the page's script scrolls there when it opens";
+                       "f.scenario:4: expected launches 2, but SpringBoard was launched once",
+                       "f.scenario:7: expected lockscreen (none), but it shows m1",
+                       "f.scenario:8: expected launches 3, but SpringBoard was launched once"}));
+  EXPECT_EQ(links, (std::vector<std::string>{"- #step-5", "#step-3 #step-6", "#step-5 -"}));
+  // The index: one link per failure, to its step.
+  const GumboNode* index = page.byId("failures");
+  ASSERT_NE(index, nullptr);
+  std::vector<std::string> entries;
+  for (const GumboNode* a : page.withTag(GUMBO_TAG_A, index))
+    entries.push_back(ParsedPage::attribute(a, "href") + " " + ParsedPage::text(a));
+  EXPECT_EQ(entries, (std::vector<std::string>{"#step-3 step 3, line 4: expect launches 2",
+                                               "#step-5 step 5, line 7: expect lockscreen",
+                                               "#step-6 step 6, line 8: expect launches 3"}));
+  EXPECT_NE(ParsedPage::visibleText(page.withTag(GUMBO_TAG_HEADER)[0]).find("3 failures"),
+            std::string::npos);
+  // Every link on the page leads to an element that is there.
+  for (const GumboNode* a : page.withTag(GUMBO_TAG_A)) {
+    std::string href = ParsedPage::attribute(a, "href");
+    ASSERT_EQ(href.rfind('#', 0), 0u) << href;
+    EXPECT_NE(page.byId(href.substr(1)), nullptr) << href;
+  }
+}
+
+// The header tells a person what ran and where: the scenario, the device, how many commands ran
+// and failed, and the failure index only when something failed. The page's own check stays out
+// of sight, on a hidden element.
+TEST_F(HtmlPageTest, TheHeaderSaysWhatRanOnWhichDeviceAndNothingElse) {
+  struct Case {
+    const char* locale;
+    const char* timeZone;
+    const char* lines;
+    const char* device;   // the device line, as shown
+    const char* summary;  // the counts, as shown
+  };
+  const Case cases[] = {
+      {"en_US", "UTC", "boot\nexpect launches 1\n",
+       "Tarrow8 simulator on a phone: locale en_US, time zone UTC", "2 commands, all passed"},
+      {"de_DE", "Europe/Berlin", "device pad\nboot\nexpect launches 2\n",
+       "Tarrow8 simulator on a pad: locale de_DE, time zone Europe/Berlin", "3 commands, 1 failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    makePhoneIn(c.locale, c.timeZone);
+    ParsedPage page(runWithPage(c.lines, "morning.scenario"));
+    auto headers = page.withTag(GUMBO_TAG_HEADER);
+    ASSERT_EQ(headers.size(), 1u);
+    std::string shown = ParsedPage::visibleText(headers[0]);
+    for (const char* expected : {"morning.scenario", c.device, c.summary})
+      EXPECT_NE(shown.find(expected), std::string::npos) << expected << " in:\n" << shown;
+    EXPECT_EQ(page.byId("failures") != nullptr, failures_ > 0) << shown;
+    EXPECT_EQ(page.withTag(GUMBO_TAG_BUTTON).size(), failures_ > 0 ? 2u : 0u)
+        << "the bar's previous and next failure";
+    std::string everything = ParsedPage::visibleText(page.withTag(GUMBO_TAG_BODY)[0]);
+    for (const char* machinery : {"Page check", "pending"})
+      EXPECT_EQ(everything.find(machinery), std::string::npos) << machinery << " in sight";
+    const GumboNode* check = page.byId("page-check");
+    ASSERT_NE(check, nullptr);
+    EXPECT_NE(gumbo_get_attribute(&check->v.element.attributes, "hidden"), nullptr);
+    EXPECT_EQ(ParsedPage::attribute(check, "data-result"), "pending") << "for the script to fill";
+  }
 }
 
 // Watching a run changes nothing in it: the transcript is the same to the byte, log lines
