@@ -99,8 +99,12 @@ std::string HtmlPage::header(const std::vector<std::size_t>& failed) const {
 std::string HtmlPage::stepItem(std::size_t index, const std::vector<std::size_t>& failed) const {
   const DrawnStep& step = steps_[index];
   std::string number = std::to_string(index + 1);
-  std::string html = "<li class=\"step" + std::string(step.ok ? "" : " failed") + "\" id=\"step-" +
-                     number + "\" data-line=\"" + std::to_string(step.line) + "\">";
+  bool drawn = !step.screen.empty();
+  std::string html = "<li class=\"step" + std::string(drawn ? " with-phone" : "") +
+                     (step.ok ? "" : " failed") + "\" id=\"step-" + number + "\" data-line=\"" +
+                     std::to_string(step.line) + "\">";
+  // The phone first: it floats to the right, beside this step and the unchanged ones after it.
+  if (drawn) html += "<div class=\"shot\" id=\"phone-" + number + "\">" + step.screen + "</div>";
   html += "<div class=\"transcript\"><div class=\"number\"><a href=\"#step-" + number + "\">step " +
           number + "</a>, line " + std::to_string(step.line) + "</div><pre>";
   // The stamped command first, then what it printed; its failure lines in red.
@@ -119,6 +123,11 @@ std::string HtmlPage::stepItem(std::size_t index, const std::vector<std::size_t>
     start = end + 1;
   }
   html += "</pre>";
+  if (!drawn) {
+    std::string since = std::to_string(step.sameAs + 1);
+    html += "<a class=\"unchanged\" href=\"#phone-" + since + "\">screen unchanged since step " +
+            since + "</a>";
+  }
   // A failed step leads to the failures before and after it.
   if (!step.ok) {
     auto at = std::lower_bound(failed.begin(), failed.end(), index);
@@ -134,15 +143,7 @@ std::string HtmlPage::stepItem(std::size_t index, const std::vector<std::size_t>
                                    : linkTo(*(at + 1), "next-failure", "next failure");
     html += "</nav>";
   }
-  html += "</div>";
-  if (step.screen.empty()) {
-    std::string since = std::to_string(step.sameAs + 1);
-    html += "<a class=\"unchanged\" href=\"#phone-" + since + "\">screen unchanged since step " +
-            since + "</a>";
-  } else {
-    html += "<div class=\"shot\" id=\"phone-" + number + "\">" + step.screen + "</div>";
-  }
-  return html + "</li>\n";
+  return html + "</div></li>\n";
 }
 
 std::string HtmlPage::text() const {

@@ -18,12 +18,16 @@ header .summary{font-weight:bold}
 .page-bar a{color:#fff}
 .page-bar .keys{color:#aab4c2;font-size:12px}
 .page-bar button{font:inherit;color:#1f2a38;background:#ffd9d9;border:0;border-radius:4px;padding:2px 10px;cursor:pointer}
-ol.steps{list-style:none;margin:0;padding:0}
-.step{display:flex;gap:24px;align-items:flex-start;padding:14px 24px;border-bottom:1px solid #d5d9e0;background:#fff;scroll-margin-top:44px}
+ol.steps{list-style:none;margin:0;padding:0;display:flow-root;background:#fff}
+.step{padding:0 24px;scroll-margin-top:44px}
+.step.with-phone{clear:right;border-top:1px solid #d5d9e0;padding-top:12px}
+.step.with-phone>.transcript{padding-top:0}
+.step:not(.with-phone)>.transcript{border-top:1px solid #e3e6eb}
 .step.failed{border-left:6px solid #d70015;background:#fff1f1}
 .step:target,.shot:target{outline:3px solid #0a84ff;outline-offset:-3px}
-.shot{scroll-margin-top:44px}
-.transcript{flex:1;min-width:0}
+.shot{float:right;margin:0 0 12px 24px;scroll-margin-top:44px}
+@media (max-width:720px){.shot{float:none;margin:0 0 8px}}
+.transcript{overflow:hidden;padding:12px 0}
 .transcript pre{margin:0;white-space:pre-wrap;word-break:break-word;font:12px/1.5 "DejaVu Sans Mono",Menlo,Consolas,monospace}
 .number{color:#8a94a3;font-size:11px}
 .number a{color:inherit;text-decoration:none}
@@ -33,7 +37,7 @@ ol.steps{list-style:none;margin:0;padding:0}
 .failure-nav{display:flex;gap:16px;margin-top:6px;font-size:12px}
 .failure-nav a{color:#b00012;font-weight:bold}
 .failure-nav .no-more{color:#a0a7b2}
-.unchanged{display:block;width:220px;padding:6px 10px;border:1px dashed #b7beca;border-radius:8px;background:#f6f7f9;color:#5b6573;font-size:12px;text-decoration:none}
+.unchanged{display:inline-block;margin-top:6px;padding:3px 10px;border:1px dashed #b7beca;border-radius:8px;background:#f6f7f9;color:#5b6573;font-size:12px;text-decoration:none}
 .unchanged:hover{border-color:#0a84ff;color:#0a84ff}
 )CSS";
 }
