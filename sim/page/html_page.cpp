@@ -41,10 +41,12 @@ void HtmlPage::addStep(const Step& step, const Phone& phone) {
     lastDrawn_ = steps_.size();
   }
   steps_.push_back(std::move(drawn));
-  device_.kind =
-      platform::uikit::deviceIdiom() == platform::uikit::UIUserInterfaceIdiomPad ? "pad" : "phone";
-  device_.locale = platform::deviceLocale();
-  device_.timeZone = platform::deviceTimeZone();
+  device_ = deviceNow();
+}
+
+HtmlPage::DeviceSetup HtmlPage::deviceNow() {
+  bool pad = platform::uikit::deviceIdiom() == platform::uikit::UIUserInterfaceIdiomPad;
+  return {pad ? "pad" : "phone", platform::deviceLocale(), platform::deviceTimeZone()};
 }
 
 StepObserver HtmlPage::observer(const Phone& phone) {
@@ -58,11 +60,7 @@ std::size_t HtmlPage::failedCount() const {
 }
 
 std::string HtmlPage::header(const std::vector<std::size_t>& failed) const {
-  DeviceSetup device = device_;
-  if (steps_.empty()) {  // nothing ran yet: the device as it is set up now
-    device.locale = platform::deviceLocale();
-    device.timeZone = platform::deviceTimeZone();
-  }
+  DeviceSetup device = steps_.empty() ? deviceNow() : device_;
   std::string summary =
       countOf(steps_.size(), "command", "commands") + ", " +
       (failed.empty() ? std::string("all passed") : withThousands(failed.size()) + " failed");

@@ -42,11 +42,18 @@ class HtmlPage {
   };
   // The device the run was on, as the last step found it (a scenario sets it up before boot).
   struct DeviceSetup {
-    std::string kind = "phone";  // or "pad"
+    std::string kind;  // "phone" or "pad"
     std::string locale, timeZone;
   };
 
+  // The device's kind, locale and time zone as they are now.
+  static DeviceSetup deviceNow();
+  // The header (scenario, device, counts, the index of the `failed` steps) and the bar that
+  // stays at the top of the page.
   std::string header(const std::vector<std::size_t>& failed) const;
+  // The list item of step `index` (from 0): its transcript, its phone or the marker of an
+  // unchanged screen, and when it failed its links to the failures before and after it in
+  // `failed` (the failed steps' indexes, in order).
   std::string stepItem(std::size_t index, const std::vector<std::size_t>& failed) const;
 
   std::string scenario_;

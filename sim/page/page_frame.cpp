@@ -43,8 +43,9 @@ ol.steps{list-style:none;margin:0;padding:0;display:flow-root;background:#fff}
 }
 
 // Checks that every step shows the screen it left, as a phone of its own or as a marker that
-// links to an earlier step's phone, and writes its finding into the hidden #page-check element
-// for the browser check; the header shows none of it. Then it opens the page at its first
+// links to an earlier step's phone, and that every link within the page leads to an element
+// there; writes its finding into the hidden #page-check element for the browser check (the
+// header shows none of it). Then it opens the page at its first
 // failure and takes the keys n and p (and the bar's buttons) to the next and previous failure.
 const char* pageFrameScript() {
   return R"JS(
@@ -67,21 +68,32 @@ const char* pageFrameScript() {
     }
     missing.push(i + 1);
   });
+  var brokenLinks = [];
+  Array.prototype.forEach.call(document.querySelectorAll('a[href^="#"]'), function (a) {
+    if (!document.getElementById(a.getAttribute('href').slice(1))) {
+      brokenLinks.push(a.getAttribute('href'));
+    }
+  });
   var expected = Number(document.body.getAttribute('data-steps'));
   var found = phones + markers;
-  var ok = missing.length === 0 && steps.length === expected && found === expected;
+  var ok = missing.length === 0 && brokenLinks.length === 0 && steps.length === expected &&
+           found === expected;
   var check = document.getElementById('page-check');
   check.setAttribute('data-steps-found', String(found));
   check.setAttribute('data-phones', String(phones));
   check.setAttribute('data-markers', String(markers));
   check.setAttribute('data-missing', missing.slice(0, 20).join(' '));
+  check.setAttribute('data-broken-links', brokenLinks.slice(0, 20).join(' '));
   check.setAttribute('data-page-height', String(document.documentElement.scrollHeight));
-  check.setAttribute('data-result', ok ? 'ok' : 'missing');
+  check.setAttribute('data-result', ok ? 'ok' : missing.length ? 'missing' : 'broken-links');
   check.textContent = ok
       ? 'Page check: all ' + expected + ' steps drawn (' + phones + ' phones, ' + markers +
         ' unchanged screens).'
-      : 'Page check: only ' + found + ' of ' + expected + ' steps drawn; without a phone or a ' +
-        'marker to one: step ' + missing.slice(0, 20).join(', ') + '.';
+      : 'Page check: ' + found + ' of ' + expected + ' steps drawn' +
+        (missing.length ? '; without a phone or a marker to one: step ' +
+                          missing.slice(0, 20).join(', ') : '') +
+        (brokenLinks.length ? '; links to nothing: ' + brokenLinks.slice(0, 20).join(', ') : '') +
+        '.';
 
   var failures = Array.prototype.slice.call(document.querySelectorAll('li.step.failed'));
   function go(forward) {

@@ -9,8 +9,9 @@ namespace sim {
 const char* pageFrameStyle();
 
 // The page's script: checks that every step's screen is drawn (a phone, or a marker linking to
-// an earlier one) and leaves its finding on the hidden #page-check element for the browser
-// check, opens the page at the first failure, and moves between failures with n and p.
+// an earlier one) and that every link within the page leads somewhere, and leaves its finding
+// on the hidden #page-check element for the browser check; opens the page at the first failure
+// and moves between failures with n and p.
 const char* pageFrameScript();
 
 }  // namespace sim
