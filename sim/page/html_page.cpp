@@ -4,61 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/foundation/device_locale.h"
+#include "platform/uikit/uidevice.h"
 #include "sim/language/scenario_source.h"
+#include "sim/page/page_frame.h"
+#include "sim/phone/shown_text.h"
 #include "sim/screens/html_markup.h"
 #include "sim/screens/html_screens.h"
 
 namespace sim {
 namespace {
 
-// The look of the page around the phones.
-constexpr const char* kPageStyle = R"CSS(
-*{box-sizing:border-box}
-body{margin:0;background:#e9ecf1;color:#1d1d1f;font:14px/1.4 "Helvetica Neue",Helvetica,Arial,sans-serif}
-header{padding:18px 24px;background:#1f2a38;color:#fff}
-header h1{margin:0 0 4px;font-size:22px;font-weight:500}
-header p{margin:2px 0}
-header a{color:#ffb4b4;font-weight:bold}
-#page-check{font-size:12px;opacity:.75}
-ol.steps{list-style:none;margin:0;padding:0}
-.step{display:flex;gap:24px;align-items:flex-start;padding:14px 24px;border-bottom:1px solid #d5d9e0;background:#fff}
-.step.failed{border-left:6px solid #d70015;background:#fff1f1}
-.transcript{flex:1;min-width:0}
-.transcript pre{margin:0;white-space:pre-wrap;word-break:break-word;font:12px/1.5 "DejaVu Sans Mono",Menlo,Consolas,monospace}
-.number{color:#8a94a3;font-size:11px}
-.command{font-weight:bold;color:#0b2a4a}
-.failed .command{color:#b00012}
-.failure{color:#d70015;font-weight:bold}
-)CSS";
-
-// Counts the steps drawn, says so in the page (the browser check reads it), and opens the page
-// at its first failure.
-constexpr const char* kScript = R"JS(
-(function () {
-  var steps = document.querySelectorAll('li.step');
-  var drawn = 0;
-  for (var i = 0; i < steps.length; i++) {
-    var screen = steps[i].querySelector('.device .screen');
-    if (screen && screen.getBoundingClientRect().height > 0) drawn++;
-  }
-  var expected = Number(document.body.getAttribute('data-steps'));
-  var check = document.getElementById('page-check');
-  var ok = drawn === expected && steps.length === expected;
-  check.setAttribute('data-steps-found', String(drawn));
-  check.setAttribute('data-result', ok ? 'ok' : 'missing');
-  check.textContent = ok ? 'Page check: all ' + expected + ' steps drawn.'
-                         : 'Page check: only ' + drawn + ' of ' + expected + ' steps drawn.';
-  var first = document.getElementById('first-failure');
-  if (first && !location.hash) first.scrollIntoView();
-})();
-)JS";
-
-std::string plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+// The command a step ran as its transcript stamped it: its first line past the "[ +1.000s] ".
+std::string commandOf(const std::string& printed) {
+  std::string first = printed.substr(0, printed.find('\n'));
+  std::size_t stamp = first.rfind('[', 0) == 0 ? first.find("] ") : std::string::npos;
+  return stamp == std::string::npos ? first : first.substr(stamp + 2);
 }
 
 }  // namespace
@@ -66,7 +31,22 @@ std::string plural(std::size_t n, const char* one, const char* many) {
 HtmlPage::HtmlPage(std::string scenario) : scenario_(std::move(scenario)) {}
 
 void HtmlPage::addStep(const Step& step, const Phone& phone) {
-  steps_.push_back({step.command.line, step.printed, step.ok, drawPhone(phone)});
+  DrawnStep drawn{step.command.line, step.printed, step.ok, drawPhone(phone), 0};
+  // The same screen as the step before's is not drawn again: the step links to the phone that
+  // shows it, which keeps a long run's page a page of changes.
+  if (lastDrawn_ && steps_[*lastDrawn_].screen == drawn.screen) {
+    drawn.screen.clear();
+    drawn.sameAs = *lastDrawn_;
+  } else {
+    lastDrawn_ = steps_.size();
+  }
+  steps_.push_back(std::move(drawn));
+  device_ = deviceNow();
+}
+
+HtmlPage::DeviceSetup HtmlPage::deviceNow() {
+  bool pad = platform::uikit::deviceIdiom() == platform::uikit::UIUserInterfaceIdiomPad;
+  return {pad ? "pad" : "phone", platform::deviceLocale(), platform::deviceTimeZone()};
 }
 
 StepObserver HtmlPage::observer(const Phone& phone) {
@@ -79,54 +59,108 @@ std::size_t HtmlPage::failedCount() const {
   return failed;
 }
 
+std::string HtmlPage::header(const std::vector<std::size_t>& failed) const {
+  DeviceSetup device = steps_.empty() ? deviceNow() : device_;
+  std::string summary =
+      countOf(steps_.size(), "command", "commands") + ", " +
+      (failed.empty() ? std::string("all passed") : withThousands(failed.size()) + " failed");
+  std::string html = "<header id=\"top\">\n<h1>" + htmlText(scenario_) +
+                     "</h1>\n<p class=\"device-line\">Tarrow8 simulator on a " + device.kind +
+                     ": locale " + htmlText(device.locale) + ", time zone " +
+                     htmlText(device.timeZone) + "</p>\n<p class=\"summary\">" + summary + "</p>\n";
+  // The index of the failures: one link to each failed step, with its line and command.
+  if (!failed.empty()) {
+    html += "<nav id=\"failures\">\n<h2>" + countOf(failed.size(), "failure", "failures") +
+            "</h2>\n<ol>\n";
+    for (std::size_t index : failed) {
+      std::string number = std::to_string(index + 1);
+      html += "<li><a href=\"#step-" + number + "\">step " + number + ", line " +
+              std::to_string(steps_[index].line) + ": " +
+              htmlText(commandOf(steps_[index].printed)) + "</a></li>\n";
+    }
+    html += "</ol>\n</nav>\n";
+  }
+  html += "</header>\n";
+  // The bar that stays at the top of a long page: where the run stands, and its failures.
+  html += "<nav class=\"page-bar\"><a href=\"#top\">" + htmlText(scenario_) + "</a><span>" +
+          summary + "</span>";
+  if (!failed.empty()) {
+    html +=
+        "<a href=\"#failures\">failures</a><button type=\"button\" data-go=\"previous\">previous "
+        "failure</button><button type=\"button\" data-go=\"next\">next failure</button><span "
+        "class=\"keys\">keys: n, p</span>";
+  }
+  html += "</nav>\n";
+  return html;
+}
+
+std::string HtmlPage::stepItem(std::size_t index, const std::vector<std::size_t>& failed) const {
+  const DrawnStep& step = steps_[index];
+  std::string number = std::to_string(index + 1);
+  bool drawn = !step.screen.empty();
+  std::string html = "<li class=\"step" + std::string(drawn ? " with-phone" : "") +
+                     (step.ok ? "" : " failed") + "\" id=\"step-" + number + "\" data-line=\"" +
+                     std::to_string(step.line) + "\">";
+  // The phone first: it floats to the right, beside this step and the unchanged ones after it.
+  if (drawn) html += "<div class=\"shot\" id=\"phone-" + number + "\">" + step.screen + "</div>";
+  html += "<div class=\"transcript\"><div class=\"number\"><a href=\"#step-" + number + "\">step " +
+          number + "</a>, line " + std::to_string(step.line) + "</div><pre>";
+  // The stamped command first, then what it printed; its failure lines in red.
+  std::string failurePrefix = scenario_ + ":" + std::to_string(step.line) + ": ";
+  std::size_t start = 0;
+  for (bool first = true; start < step.printed.size(); first = false) {
+    std::size_t end = step.printed.find('\n', start);
+    if (end == std::string::npos) end = step.printed.size();
+    std::string line = step.printed.substr(start, end - start);
+    const char* kind = first ? "command" : line.rfind(failurePrefix, 0) == 0 ? "failure" : nullptr;
+    if (kind) {
+      html += std::string("<span class=\"") + kind + "\">" + htmlText(line) + "</span>\n";
+    } else {
+      html += htmlText(line) + "\n";
+    }
+    start = end + 1;
+  }
+  html += "</pre>";
+  if (!drawn) {
+    std::string since = std::to_string(step.sameAs + 1);
+    html += "<a class=\"unchanged\" href=\"#phone-" + since + "\">screen unchanged since step " +
+            since + "</a>";
+  }
+  // A failed step leads to the failures before and after it.
+  if (!step.ok) {
+    auto at = std::lower_bound(failed.begin(), failed.end(), index);
+    auto linkTo = [](std::size_t to, const char* kind, const char* words) {
+      return std::string("<a class=\"") + kind + "\" href=\"#step-" + std::to_string(to + 1) +
+             "\">" + words + "</a>";
+    };
+    html += "<nav class=\"failure-nav\">";
+    html += at == failed.begin() ? "<span class=\"no-more\">first failure</span>"
+                                 : linkTo(*(at - 1), "previous-failure", "previous failure");
+    html += "<a href=\"#failures\">all failures</a>";
+    html += at + 1 == failed.end() ? "<span class=\"no-more\">last failure</span>"
+                                   : linkTo(*(at + 1), "next-failure", "next failure");
+    html += "</nav>";
+  }
+  return html + "</div></li>\n";
+}
+
 std::string HtmlPage::text() const {
-  std::size_t failed = failedCount();
+  std::vector<std::size_t> failed;
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    if (!steps_[i].ok) failed.push_back(i);
+  }
   std::string name = htmlText(scenario_);
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-      name + ": Tarrow8 simulator</title>\n<style>" + kPageStyle + phoneStyle() +
+      name + ": Tarrow8 simulator</title>\n<style>" + pageFrameStyle() + phoneStyle() +
       "</style>\n</head>\n";
-  html += "<body data-steps=\"" + std::to_string(steps_.size()) + "\">\n<header>\n<h1>" + name +
-          "</h1>\n<p>Tarrow8 simulator: locale " + htmlText(platform::deviceLocale()) +
-          ", time zone " + htmlText(platform::deviceTimeZone()) + "; " +
-          plural(steps_.size(), "command", "commands") + ", " +
-          (failed == 0 ? std::string("all passed") : plural(failed, "failed", "failed")) + "</p>\n";
-  if (failed > 0) html += "<p><a href=\"#first-failure\">Go to the first failure</a></p>\n";
-  html += "<p id=\"page-check\" data-result=\"pending\">Page check: not run.</p>\n</header>\n";
+  html += "<body data-steps=\"" + std::to_string(steps_.size()) + "\">\n" + header(failed);
+  // The page's own check writes its finding here, for the browser check and out of sight.
+  html += "<p id=\"page-check\" hidden data-result=\"pending\">Page check: not run.</p>\n";
   html += "<ol class=\"steps\">\n";
-  bool firstFailure = true;
-  for (std::size_t i = 0; i < steps_.size(); ++i) {
-    const DrawnStep& step = steps_[i];
-    std::string number = std::to_string(i + 1);
-    html += "<li class=\"step" + std::string(step.ok ? "" : " failed") + "\" id=\"step-" + number +
-            "\" data-line=\"" + std::to_string(step.line) + "\">";
-    if (!step.ok && firstFailure) {
-      html += "<a id=\"first-failure\"></a>";
-      firstFailure = false;
-    }
-    html += "<div class=\"transcript\"><div class=\"number\">step " + number + ", line " +
-            std::to_string(step.line) + "</div><pre>";
-    // The stamped command first, then what it printed; its failure lines in red.
-    std::string failurePrefix = scenario_ + ":" + std::to_string(step.line) + ": ";
-    std::size_t start = 0;
-    for (bool first = true; start < step.printed.size(); first = false) {
-      std::size_t end = step.printed.find('\n', start);
-      if (end == std::string::npos) end = step.printed.size();
-      std::string line = step.printed.substr(start, end - start);
-      const char* kind = first                               ? "command"
-                         : line.rfind(failurePrefix, 0) == 0 ? "failure"
-                                                             : nullptr;
-      if (kind) {
-        html += std::string("<span class=\"") + kind + "\">" + htmlText(line) + "</span>\n";
-      } else {
-        html += htmlText(line) + "\n";
-      }
-      start = end + 1;
-    }
-    html += "</pre></div>" + step.screen + "</li>\n";
-  }
-  html += "</ol>\n<script>" + std::string(kScript) + "</script>\n</body>\n</html>\n";
+  for (std::size_t i = 0; i < steps_.size(); ++i) html += stepItem(i, failed);
+  html += "</ol>\n<script>" + std::string(pageFrameScript()) + "</script>\n</body>\n</html>\n";
   return html;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
-// The page of a run: for every step, the command, the transcript lines it printed and the
-// phone's screen right after it, in one self-contained HTML file (inline style and script,
-// nothing fetched). Failed steps are marked in red and the page opens at the first one.
+// The page of a run: a header that names the scenario and the device and lists the failed
+// steps, then for every step the command, the transcript lines it printed and the phone's screen
+// right after it, in one self-contained HTML file (inline style and script, nothing fetched).
+// A step that left the screen as the step before did shows a link to the phone that shows it
+// instead of a second copy. Failed steps are marked in red, lead to each other, and the page
+// opens at the first one.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +37,29 @@ class HtmlPage {
     int line = 0;
     std::string printed;
     bool ok = true;
-    std::string screen;  // the device's drawing
+    std::string screen;      // the device's drawing; empty when it is the one of step `sameAs`
+    std::size_t sameAs = 0;  // with no drawing: the earlier step (from 0) whose phone shows it
   };
+  // The device the run was on, as the last step found it (a scenario sets it up before boot).
+  struct DeviceSetup {
+    std::string kind;  // "phone" or "pad"
+    std::string locale, timeZone;
+  };
+
+  // The device's kind, locale and time zone as they are now.
+  static DeviceSetup deviceNow();
+  // The header (scenario, device, counts, the index of the `failed` steps) and the bar that
+  // stays at the top of the page.
+  std::string header(const std::vector<std::size_t>& failed) const;
+  // The list item of step `index` (from 0): its transcript, its phone or the marker of an
+  // unchanged screen, and when it failed its links to the failures before and after it in
+  // `failed` (the failed steps' indexes, in order).
+  std::string stepItem(std::size_t index, const std::vector<std::size_t>& failed) const;
+
   std::string scenario_;
   std::vector<DrawnStep> steps_;
+  std::optional<std::size_t> lastDrawn_;  // the step whose phone shows the screen as it is now
+  DeviceSetup device_;
 };
 
 // The file a page goes to, opened before a run so that a path that cannot be written is known
