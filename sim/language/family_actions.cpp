@@ -213,14 +213,24 @@ CommandFamily build() {
        }},
   };
   f.shows = {
-      {"screen", "show screen", "what is on top: sheet, alert with its picker, reminders window",
+      {"screen", "show screen",
+       "what is on top: sheet, alert with its picker, reminders window, or the home screen's "
+       "pages",
        [](const std::vector<Word>& a) -> std::string {
          return a.size() == 1 ? "" : "usage: show screen";
        },
        [](RunContext& c) {
          auto top = topLayer();
          if (!top) {
-           c.say("(nothing but the lock screen or the home screen)");
+           auto lock = lockScreenShot();
+           if (!lock)
+             c.say("(nothing: SpringBoard is not running)");
+           else if (lock->shown)
+             c.say("(nothing but the lock screen)");
+           else if (auto center = notificationCenterShot(); center && center->shown)
+             c.say("(nothing but Notification Center: `show nc` lists it)");
+           else
+             renderHomeScreen(1, c.out);
            return true;
          }
          renderLayer(*top, c.out);
