@@ -1,12 +1,13 @@
 // The home screen, what is under everything once the device is unlocked: SpringBoard's pages of
-// icons (the first one shown, as after an unlock), the page dots and the dock below them. The
-// sizes are worked out from the screen's height so that the grid ends above the dots and the
-// dots above the dock, and are written on the elements themselves.
+// icons (the one it shows in front, the first after an unlock), the page dots and the dock below
+// them. The sizes are worked out from the screen's height so that the grid ends above the dots and
+// the dots above the dock, and are written on the elements themselves.
 
 #include <algorithm>
 
 #include "platform/foundation/installed_applications.h"
 #include "platform/springboard/home_screen_layout.h"
+#include "platform/springboard/springboard_ui.h"
 #include "sim/screens/html_markup.h"
 #include "sim/screens/html_screens.h"
 
@@ -57,8 +58,9 @@ void drawIcon(const std::string& bundleIdentifier, double size, std::string& htm
 void drawHomeScreen(const DeviceFace& face, std::string& html) {
   const sb::HomeScreenLayout layout = sb::homeScreenLayout();
   const HomeGeometry g = geometryOf(face, layout.rows);
-  // SpringBoard shows the first page after an unlock; the others wait beside it.
-  const std::size_t shown = 0;
+  // The page SpringBoard shows (the first after an unlock); the others wait beside it.
+  const sb::SpringBoardUI* ui = sb::SpringBoardUI::running();
+  const std::size_t shown = std::min(ui ? ui->homeScreenPage() : 0, layout.pages.size() - 1);
   html += "<div class=\"home-screen wallpaper\">";
   for (std::size_t page = 0; page < layout.pages.size(); ++page) {
     html += "<div class=\"home-page" + std::string(page == shown ? " shown" : "") +
@@ -74,7 +76,8 @@ void drawHomeScreen(const DeviceFace& face, std::string& html) {
   html += "<div class=\"page-dots\" style=\"top:" + px(g.dotsTop) + ";height:" + px(g.dotsHeight) +
           "\">";
   for (std::size_t page = 0; page < layout.pages.size(); ++page)
-    html += std::string("<span class=\"page-dot") + (page == shown ? " on" : "") + "\"></span>";
+    html += std::string("<span class=\"page-dot") + (page == shown ? " on" : "") +
+            "\" data-page=\"" + std::to_string(page + 1) + "\"></span>";
   html += "</div><div class=\"dock\" style=\"top:" + px(g.dockTop) + ";height:" + px(g.dockHeight) +
           "\">";
   for (const std::string& bundleIdentifier : layout.dock) drawIcon(bundleIdentifier, g.icon, html);

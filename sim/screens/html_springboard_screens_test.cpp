@@ -1,7 +1,8 @@
 // SpringBoard's own screens as drawn, read back with an HTML parser: the home screen holds every
 // listed application once across its pages, with a dot per page and no icon under the dots or
-// the dock; the slider, Notification Center's tabs and empty text, the lock screen's date and
-// the applications' names follow the device's language.
+// the dock, and shows the page swiped to until the next unlock; the slider, Notification Center's
+// tabs and empty text, the lock screen's date and the applications' names follow the device's
+// language.
 
 #include <gumbo.h>
 
@@ -101,7 +102,8 @@ std::pair<int, double> repeated(const std::string& value) {
   return {count, size};
 }
 
-TEST_F(SpringBoardScreens, HomeScreenHoldsEveryApplicationOnceOnPagesThatEndAboveTheDock) {
+TEST_F(SpringBoardScreens,
+       HomeScreenHoldsEveryApplicationOnceOnPagesAboveTheDockAndShowsThePageSwipedTo) {
   std::vector<std::string> listed;
   for (const auto& app : platform::installedApplications()) {
     if (!app.hidden) listed.push_back(app.bundleIdentifier);
@@ -162,6 +164,23 @@ TEST_F(SpringBoardScreens, HomeScreenHoldsEveryApplicationOnceOnPagesThatEndAbov
               std::string::npos)
         << out_.str();
     EXPECT_NE(out_.str().find("page " + std::to_string(pages.size()) + ":"), std::string::npos);
+
+    // A swipe to the last page shows it and its dot; past it is refused; an unlock shows page 1.
+    const std::string last = std::to_string(pages.size());
+    EXPECT_EQ(run("home-page " + std::to_string(pages.size() + 1) + "\n"), 1);
+    ASSERT_EQ(run("home-page " + last + "\n"), 0) << out_.str();
+    auto shownPage = [&] {
+      Drawing now(draw());
+      std::string page, dot;
+      for (const auto* p : now.withClass("shown")) page += Drawing::attribute(p, "data-page");
+      for (const auto* p : now.withClass("on", now.withClass("page-dots").at(0)))
+        dot += Drawing::attribute(p, "data-page");
+      EXPECT_EQ(page, dot) << "the shown page and the white dot";
+      return page;
+    };
+    EXPECT_EQ(shownPage(), last);
+    ASSERT_EQ(run("lock\nunlock\n"), 0);
+    EXPECT_EQ(shownPage(), "1");
   }
 }
 
