@@ -2,6 +2,7 @@
 
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -94,6 +95,10 @@ bool setDeviceLocale(const std::string& identifier) {
 
 const std::string& deviceLocale() {
   return settings().locale;
+}
+
+std::string deviceLanguage() {
+  return icu::Locale(settings().locale.c_str()).getLanguage();
 }
 
 bool setDeviceTimeZone(const std::string& olsonName) {
@@ -193,6 +198,17 @@ std::string formatDatePattern(double seconds, const std::string& pattern, const 
   icu::UnicodeString text;
   format.format(std::floor(toUnixMillis(seconds)), text);
   return toUtf8(text);
+}
+
+std::string formatDateTemplate(double seconds, const std::string& skeleton, const Region& region) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(icu::Locale(region.locale.c_str()), status));
+  if (U_FAILURE(status)) return "";
+  icu::UnicodeString pattern =
+      generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+  if (U_FAILURE(status) || pattern.isEmpty()) return "";
+  return formatDatePattern(seconds, toUtf8(pattern), region);
 }
 
 std::string datePattern(DateStyle date, DateStyle time, const Region& region) {

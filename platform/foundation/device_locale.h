@@ -13,6 +13,8 @@ namespace platform {
 bool setDeviceLocale(const std::string& identifier);
 // The device's locale identifier ("en_US" until set).
 const std::string& deviceLocale();
+// The language of the device's locale, as bundles name their localizations: "de" for "de_DE".
+std::string deviceLanguage();
 
 // Sets the device's time zone (an Olson name such as "Europe/Berlin" or "UTC"). Returns false
 // and changes nothing when the name is unknown.
@@ -68,6 +70,11 @@ std::string formatDatePattern(double seconds, const std::string& pattern, const 
 // The ICU pattern the styles stand for in `region`'s locale, e.g. "M/d/yy, h:mm a" for short
 // date and time in en_US; "" when both are None.
 std::string datePattern(DateStyle date, DateStyle time, const Region& region);
+
+// `seconds` in the device's time zone, as `region`'s locale writes the fields of the template
+// `skeleton` (the platform's dateFormatFromTemplate): "EEEEMMMMd" gives "Sunday, December 13"
+// in en_US and "Sonntag, 13. Dezember" in de_DE; "" for a template ICU refuses.
+std::string formatDateTemplate(double seconds, const std::string& skeleton, const Region& region);
 
 // Reads "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" as a time in the device's time zone.
 std::optional<double> parseDeviceDateTime(std::string_view text);

@@ -92,6 +92,7 @@ void SpringBoardUI::lockScreenWillReappear() {
 void SpringBoardUI::lockScreenDismissed() {
   if (!lockScreenIsUp()) return;
   setLockScreenUp(false);
+  homeScreenPage_ = 0;
   sbsel::clearItemsForNotificationCenter(listController_);
 }
 

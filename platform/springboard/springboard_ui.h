@@ -35,7 +35,7 @@ class SpringBoardUI {
   // The display comes on while the lock screen is up: the list's view is about to appear again.
   void lockScreenWillReappear();
   // The device has unlocked: the lock screen goes down and its list is cleared for
-  // Notification Center.
+  // Notification Center; the home screen shows its first page.
   void lockScreenDismissed();
 
   // An application publishes a bulletin to every destination (lock screen, Notification
@@ -54,6 +54,11 @@ class SpringBoardUI {
   // The user taps the clear button of an application's section in Notification Center.
   // Returns how many bulletins it cleared.
   std::size_t clearNotificationCenterSection(const std::string& sectionID);
+
+  // The home screen's page shown (from 0): the first after launch and after every unlock.
+  std::size_t homeScreenPage() const { return homeScreenPage_; }
+  // The user swipes the home screen to `page` (from 0). REQUIRES: a page of homeScreenLayout().
+  void showHomeScreenPage(std::size_t page) { homeScreenPage_ = page; }
 
   id bulletinServer() const { return server_; }
   id listController() const { return listController_; }
@@ -75,6 +80,7 @@ class SpringBoardUI {
   objc::Strong notificationCenter_;
   std::unique_ptr<Banners> banners_;
   objc::Strong bannerObserver_;
+  std::size_t homeScreenPage_ = 0;
 };
 
 // The running SpringBoard's bulletin server (nil when none), for lists that register with it.

@@ -1,6 +1,7 @@
 #include "sim/language/completions.h"
 
 #include "platform/foundation/installed_applications.h"
+#include "platform/springboard/home_screen_layout.h"
 #include "sim/language/command_checks.h"
 #include "sim/language/scenario.h"
 #include "sim/language/screen_touches.h"
@@ -81,6 +82,13 @@ std::vector<std::string> argumentWords(const std::vector<std::string>& before, c
                                                 : std::vector<std::string>{};
   if (command == "tap" && position == 1) return buttonsOnScreen(phone);
   if (command == "device" && position == 1) return {"phone", "pad"};
+  if (command == "home-page" && position == 1) {
+    std::vector<std::string> pages;
+    for (std::size_t page = 1; page <= platform::springboard::homeScreenLayout().pages.size();
+         ++page)
+      pages.push_back(std::to_string(page));
+    return pages;
+  }
   if (command == "settings-app" && position == 1) return {"open", "close"};
   if (command == "open-list" && position == 1) return {"whitelist", "blacklist"};
   if (command == "post" && position == 1) return {"darwin", "distributed"};

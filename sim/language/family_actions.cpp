@@ -11,6 +11,7 @@
 #include "platform/foundation/nsindexpath.h"
 #include "platform/foundation/nsstring.h"
 #include "platform/objc/class_builder.h"
+#include "platform/springboard/home_screen_layout.h"
 #include "platform/springboard/notification_center.h"
 #include "platform/springboard/springboard_host.h"
 #include "platform/springboard/springboard_ui.h"
@@ -28,6 +29,7 @@
 namespace sim {
 namespace {
 
+namespace sb = platform::springboard;
 namespace uikit = platform::uikit;
 using platform::objc::Strong;
 
@@ -66,6 +68,24 @@ bool tap(RunContext& c) {
   }
   return c.fail("no button \"" + title + "\" on top: " + layerName(*top) + " shows " +
                 buttonTitles(*top));
+}
+
+// Swipes the home screen to the page the command names, when the home screen is what is shown.
+bool homePage(RunContext& c) {
+  if (!c.requireSpringBoard()) return false;
+  sb::SpringBoardUI* ui = sb::SpringBoardUI::running();
+  if (c.phone.locked()) return c.fail("the home screen is under the lock screen: unlock first");
+  if (ui->notificationCenterVisible())
+    return c.fail("Notification Center covers the home screen: nc hide first");
+  if (auto top = topLayer()) return c.fail(layerName(*top) + " covers the home screen");
+  const std::size_t pages = sb::homeScreenLayout().pages.size();
+  const std::size_t page = std::stoul(c.arg(0));
+  if (page > pages)
+    return c.fail("the home screen has " + std::to_string(pages) +
+                  (pages == 1 ? " page" : " pages") + ": choose 1 to " + std::to_string(pages));
+  ui->showHomeScreenPage(page - 1);
+  c.say("the home screen shows page " + c.arg(0) + " of " + std::to_string(pages));
+  return true;
 }
 
 bool select(RunContext& c) {
@@ -191,6 +211,13 @@ CommandFamily build() {
                           "with #)";
        },
        tap},
+      {"home-page", "home-page N",
+       "swipe the home screen (unlocked) to page N, counted from 1; an unlock shows page 1", 1, 1,
+       [](const std::vector<Word>& a) -> std::string {
+         if (std::string bad = checkCount(a[0].text); !bad.empty()) return bad;
+         return std::stoul(a[0].text) == 0 ? "pages count from 1" : "";
+       },
+       homePage},
       {"select", "select N", "tap row N (from 0) of the list on top", 1, 1,
        [](const std::vector<Word>& a) { return checkCount(a[0].text); }, select},
       {"pick", "pick YYYY-MM-DDTHH:MM", "turn the shown date picker to that minute", 1, 1,
@@ -213,14 +240,24 @@ CommandFamily build() {
        }},
   };
   f.shows = {
-      {"screen", "show screen", "what is on top: sheet, alert with its picker, reminders window",
+      {"screen", "show screen",
+       "what is on top: sheet, alert with its picker, reminders window, or the home screen's "
+       "pages",
        [](const std::vector<Word>& a) -> std::string {
          return a.size() == 1 ? "" : "usage: show screen";
        },
        [](RunContext& c) {
          auto top = topLayer();
          if (!top) {
-           c.say("(nothing but the lock screen or the home screen)");
+           auto lock = lockScreenShot();
+           if (!lock)
+             c.say("(nothing: SpringBoard is not running)");
+           else if (lock->shown)
+             c.say("(nothing but the lock screen)");
+           else if (auto center = notificationCenterShot(); center && center->shown)
+             c.say("(nothing but Notification Center: `show nc` lists it)");
+           else
+             renderHomeScreen(sb::SpringBoardUI::running()->homeScreenPage() + 1, c.out);
            return true;
          }
          renderLayer(*top, c.out);

@@ -2,11 +2,16 @@
 // zone, the kept and delivered notification rows, newest first, and the slider.
 
 #include "platform/foundation/device_locale.h"
+#include "platform/springboard/springboard_strings.h"
 #include "sim/screens/html_markup.h"
 #include "sim/screens/html_screens.h"
 
 namespace sim {
 namespace {
+
+// The lock screen's date: weekday, month and day without the year, in the locale's order
+// ("Sunday, December 13", "Sonntag, 13. Dezember").
+constexpr const char* kDateTemplate = "EEEEMMMMd";
 
 // The short time pattern without its AM/PM marker: the lock screen's clock shows "8:05".
 std::string clockPattern() {
@@ -45,15 +50,16 @@ void drawLockScreen(const LockScreenShot& screen, const std::vector<RowExtras>& 
   html += "<div class=\"lock-screen wallpaper\"><div class=\"grabber top\"></div>";
   html += "<div class=\"lock-clock\">" +
           htmlText(platform::formatDatePattern(face.now, clockPattern())) + "</div>";
-  html += "<div class=\"lock-date\">" +
-          htmlText(platform::formatDate(face.now, platform::DateStyle::Full,
-                                        platform::DateStyle::None)) +
-          "</div><div class=\"lock-list\">";
+  html +=
+      "<div class=\"lock-date\">" +
+      htmlText(platform::formatDateTemplate(face.now, kDateTemplate, platform::deviceRegion())) +
+      "</div><div class=\"lock-list\">";
   for (std::size_t i = 0; i < screen.rows.size(); ++i)
     drawNotificationRow(screen.rows[i], i < extras.size() ? extras[i] : RowExtras{}, true, html);
-  html +=
-      "</div><div class=\"slide\"><span class=\"chevron\">&#8250;</span> slide to unlock</div>"
-      "<div class=\"camera\"></div></div>";
+  html += "</div><div class=\"slide\"><span class=\"chevron\">&#8250;</span> " +
+          htmlText(platform::springboard::springBoardText(
+              platform::springboard::SpringBoardText::SlideToUnlock)) +
+          "</div><div class=\"camera\"></div></div>";
 }
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 // rows in the order the centre lists them, under a header for each application with its clear
 // button.
 
+#include "platform/springboard/springboard_strings.h"
 #include "sim/screens/html_markup.h"
 #include "sim/screens/html_screens.h"
 #include "sim/screens/text_screens.h"
@@ -11,10 +12,15 @@ namespace sim {
 void drawNotificationCenter(const NotificationCenterShot& screen,
                             const std::vector<RowExtras>& extras, const DeviceFace&,
                             std::string& html) {
-  html +=
-      "<div class=\"notification-center\"><div class=\"tabs\"><span>Today</span>"
-      "<span class=\"on\">Notifications</span></div><div class=\"nc-list\">";
-  if (screen.rows.empty()) html += "<div class=\"nothing\">No Notifications</div>";
+  using platform::springboard::springBoardText;
+  using platform::springboard::SpringBoardText;
+  html += "<div class=\"notification-center\"><div class=\"tabs\"><span>" +
+          htmlText(springBoardText(SpringBoardText::TodayTab)) + "</span><span class=\"on\">" +
+          htmlText(springBoardText(SpringBoardText::NotificationsTab)) +
+          "</span></div><div class=\"nc-list\">";
+  if (screen.rows.empty())
+    html += "<div class=\"nothing\">" +
+            htmlText(springBoardText(SpringBoardText::NoNotifications)) + "</div>";
   // The centre groups an application's rows together: a header starts each run of them.
   for (std::size_t i = 0; i < screen.rows.size(); ++i) {
     const ScreenRow& row = screen.rows[i];

@@ -62,12 +62,16 @@ constexpr const char* kStyle = R"CSS(
 .nc-name{flex:1}
 .nc-clear{width:20px;height:20px;border-radius:50%;background:rgba(255,255,255,.25);text-align:center;line-height:20px}
 .nothing{margin-top:140px;text-align:center;font-size:20px;font-weight:300;color:rgba(255,255,255,.6)}
-.home-grid{position:absolute;top:34px;left:0;right:0;display:grid;grid-template-columns:repeat(4,1fr);row-gap:14px;justify-items:center}
-.pad .home-grid{top:90px;left:90px;right:90px;row-gap:60px}
+.home-page{position:absolute;display:none;justify-items:center;align-items:start}
+.home-page.shown{display:grid}
 .home-icon{display:flex;flex-direction:column;align-items:center;width:74px}
-.home-name{max-width:74px;margin-top:4px;font-size:11px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
-.dock{position:absolute;left:0;right:0;bottom:0;height:96px;display:flex;justify-content:space-around;align-items:center;background:rgba(255,255,255,.22)}
-.pad .dock{left:120px;right:120px;height:120px}
+.pad .home-icon{width:96px}
+.home-name{max-width:100%;margin-top:4px;font-size:11px;line-height:13px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
+.page-dots{position:absolute;left:0;right:0;display:flex;justify-content:center;align-items:center;gap:9px}
+.page-dot{width:7px;height:7px;border-radius:50%;background:rgba(255,255,255,.35)}
+.page-dot.on{background:#fff}
+.dock{position:absolute;left:0;right:0;display:flex;justify-content:space-around;align-items:center;background:rgba(255,255,255,.22)}
+.pad .dock{left:120px;right:120px}
 .dimming{background:rgba(0,0,0,.4)}
 .sheet{position:absolute;left:8px;right:8px;bottom:8px;color:#000}
 .sheet-group{margin-top:8px;background:rgba(248,248,248,.97);border-radius:13px;overflow:hidden}

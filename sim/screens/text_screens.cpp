@@ -4,6 +4,7 @@
 
 #include "platform/foundation/device_locale.h"
 #include "platform/foundation/installed_applications.h"
+#include "platform/springboard/home_screen_layout.h"
 
 namespace sim {
 namespace {
@@ -35,7 +36,31 @@ void renderRows(const std::vector<ScreenRow>& rows, const std::set<std::string>&
 
 std::string applicationName(const std::string& bundleIdentifier) {
   const auto* app = platform::installedApplication(bundleIdentifier);
-  return app ? app->displayName : bundleIdentifier.empty() ? "(no application)" : bundleIdentifier;
+  return app                        ? platform::localizedDisplayName(*app)
+         : bundleIdentifier.empty() ? "(no application)"
+                                    : bundleIdentifier;
+}
+
+void renderHomeScreen(std::size_t shownPage, std::ostream& out) {
+  const auto layout = platform::springboard::homeScreenLayout();
+  auto names = [&](auto from, auto to) {
+    std::string line;
+    for (auto it = from; it != to; ++it) line += (line.empty() ? "" : ", ") + applicationName(*it);
+    return line;
+  };
+  out << "    home screen, page " << shownPage << " of " << layout.pages.size() << " shown:\n";
+  const auto columns = static_cast<std::ptrdiff_t>(layout.columns);
+  for (std::size_t page = 0; page < layout.pages.size(); ++page) {
+    const auto& icons = layout.pages[page];
+    out << "      page " << page + 1 << ":" << (icons.empty() ? " (no icons)" : "") << "\n";
+    for (auto row = icons.begin(); row != icons.end();) {
+      auto end = icons.end() - row > columns ? row + columns : icons.end();
+      out << "        " << names(row, end) << "\n";
+      row = end;
+    }
+  }
+  out << "      dock: "
+      << (layout.dock.empty() ? "(empty)" : names(layout.dock.begin(), layout.dock.end())) << "\n";
 }
 
 std::string describeRow(const ScreenRow& row) {

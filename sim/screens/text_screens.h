@@ -18,11 +18,15 @@ void renderLockScreen(const LockScreenShot& screen, const std::set<std::string>&
 // Notification Center: whether it is shown, then its rows top first, with the dots of `dotted`.
 void renderNotificationCenter(const NotificationCenterShot& screen,
                               const std::set<std::string>& dotted, std::ostream& out);
+// The home screen: each page's icons by name in the device's language, a row of the page to a
+// line, then the dock; `shownPage` counts from 1.
+void renderHomeScreen(std::size_t shownPage, std::ostream& out);
 // One row: "m1  Messages  Anna: Lunch?  8:05 AM".
 std::string describeRow(const ScreenRow& row);
 // What a delivery did: "m1 played lights and sound \"ding\" on the lock screen".
 std::string describeDelivery(const platform::springboard::Delivery& delivery);
-// The application's name on the home screen, or its bundle identifier when not installed.
+// The application's name on the home screen, in the device's language, or its bundle identifier
+// when not installed.
 std::string applicationName(const std::string& bundleIdentifier);
 
 }  // namespace sim

@@ -135,6 +135,14 @@ test('the Settings pane: a switch, greyed rows, the respring prompt, an applicat
   await act(() => page.click('#phone .bar-button:has-text("Settings")'));
   assert.equal(await phoneHas('.home-screen'), 1);
   await transcriptHas('check com.facebook.Facebook');
+
+  // The home screen dragged left shows its second page; a click on the first dot turns back.
+  await act(() => drag('#phone .home-page.shown', -150, 0));
+  assert.equal(await phoneHas('.page-dot.on[data-page="2"]'), 1);
+  assert.equal(await phoneHas('.home-page.shown[data-page="2"]'), 1);
+  await transcriptHas('home-page 2');
+  await act(() => page.click('#phone .page-dot[data-page="1"]'));
+  assert.equal(await phoneHas('.home-page.shown[data-page="1"]'), 1);
 });
 
 test('the road of a bulletin: published on the locked phone, unlocked, locked, it is back', async () => {

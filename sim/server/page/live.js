@@ -242,6 +242,11 @@
     if ((hit = closest(element, '.nc-clear'))) {
       return 'nc clear ' + word(closest(hit, '.nc-section').getAttribute('data-application'));
     }
+    if ((hit = closest(element, '.page-dot[data-page]'))) {
+      // A tap beside the white dot turns one page toward the side tapped, as on the device.
+      var wanted = Number(hit.getAttribute('data-page'));
+      return homePageCommand(wanted > shownHomePage() ? 1 : wanted < shownHomePage() ? -1 : 0);
+    }
     if ((hit = closest(element, '.home-icon[data-application]'))) {
       return hit.getAttribute('data-application') === 'com.apple.Preferences' ? 'settings-app open' : null;
     }
@@ -264,6 +269,19 @@
     if (screenHas('.list-row')) return 'back';
     if (phone.getAttribute('data-settings') === 'true') return 'settings-app close';
     return null;
+  }
+
+  // The home screen's page shown (from 1), read from its white dot; 0 when none is drawn.
+  function shownHomePage() {
+    var dot = phone.querySelector('.page-dot.on[data-page]');
+    return dot ? Number(dot.getAttribute('data-page')) : 0;
+  }
+
+  // `home-page` for the page `step` pages away from the shown one; null when there is none.
+  function homePageCommand(step) {
+    var page = shownHomePage() + step;
+    if (!step || !phone.querySelector('.page-dot[data-page="' + page + '"]')) return null;
+    return 'home-page ' + page;
   }
 
   function sleepCommand() {
@@ -309,6 +327,9 @@
       return perform(rowCommand(row, 'swipe'));
     }
     if (dx > 60 && closest(current.target, '.lock-screen')) return perform('unlock');
+    if (Math.abs(dx) > 60 && Math.abs(dy) < 40 && closest(current.target, '.home-screen')) {
+      return perform(homePageCommand(dx < 0 ? 1 : -1));  // dragged left: the next page
+    }
     if (dy > 50 && current.y - phone.getBoundingClientRect().top < 70 &&
         !screenHas('.notification-center')) {
       return perform('nc show');  // the status bar dragged down
