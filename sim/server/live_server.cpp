@@ -302,6 +302,16 @@ void LiveServer::addRoutes() {
     answer(res, report.ran ? 200 : 400, body);
   });
 
+  http_->Post("/api/clock", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = requestBody(req, res);
+    if (!body) return;
+    auto live = body->find("live");
+    if (live == body->end() || !live->is_boolean())
+      return refuse(res, 400, "the body needs \"live\": true (live time) or false (paused)");
+    if (!session_.setLiveClock(live->get<bool>())) return refuse(res, 503, "the session has ended");
+    answer(res, 200, {{"live", session_.liveClock()}});
+  });
+
   http_->Get("/api/scenario", [this](const httplib::Request&, httplib::Response& res) {
     res.set_header("Content-Disposition", "attachment; filename=\"session.scenario\"");
     res.set_header("Cache-Control", "no-store");

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "sim/language/scenario.h"
+#include "sim/phone/shown_text.h"
 #include "sim/server/live_server.h"
 
 namespace sim::server {
@@ -125,6 +126,10 @@ class LiveServerTest : public ::testing::Test {
     options.extension = TARROW8_EXTENSION;
     Phone phone(options);
     std::ostringstream replayed;
+    phone.setLogListener([&replayed](const std::string& process, const std::string& message) {
+      replayed << "    log   " << process << ": " << displayText(message, kMaxShownLogBytes)
+               << "\n";
+    });
     ScenarioRunner runner(phone, replayed, "session.scenario");
     failures = runner.runAll(parsed.commands);
     return replayed.str();
