@@ -2,6 +2,8 @@
 // falls due in live time happens by itself and streams to the page, and the time that passed
 // is recorded so that the saved session replays to the same transcript.
 
+#include <regex>
+
 #include "sim/server/live_server_fixture.h"
 
 namespace sim::server {
@@ -26,6 +28,15 @@ TEST_F(LiveServerTest, LiveTimeIsRecordedAsWaitsThatReplay) {
   auto paused = post("/api/clock", R"({"live": false})");
   ASSERT_TRUE(paused);
   EXPECT_EQ(Json::parse(paused->body)["live"], false);
+
+  // A second before the minute turns, live again: the status bar's minute turns by itself; then
+  // the time that passed since is recorded when the clock is paused.
+  command("wait 58s");
+  std::size_t seen = tab.received().size();
+  ASSERT_EQ(post("/api/clock", R"({"live": true})")->status, 200);
+  ASSERT_TRUE(tab.waitFor("\"command\":\"wait 1s\"", 10s, seen));
+  std::this_thread::sleep_for(2500ms);
+  ASSERT_EQ(post("/api/clock", R"({"live": false})")->status, 200);
   auto refused = post("/api/clock", R"({"live": "soon"})");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 400);
@@ -33,6 +44,13 @@ TEST_F(LiveServerTest, LiveTimeIsRecordedAsWaitsThatReplay) {
 
   std::string saved = client().Get("/api/scenario")->body;
   EXPECT_NE(saved.find("\nlock\nexpect lockscreen\nwait 1s\n"), std::string::npos) << saved;
+  // Live for a little over two seconds after the minute's wait of one: whole seconds, at
+  // least two, however slow this machine is.
+  std::smatch rest;
+  ASSERT_TRUE(
+      std::regex_search(saved, rest, std::regex("\nwait 58s\nwait 1s\nwait ([0-9]+)s\necho")))
+      << saved;
+  EXPECT_GE(std::stoi(rest[1]), 2) << saved;
   int failures = -1;
   std::string replayed = replay(saved, failures);
   EXPECT_EQ(failures, 0) << replayed;

@@ -44,10 +44,12 @@ class StreamReader {
   }
   ~StreamReader() { drop(); }
 
-  // Reads until `text` has arrived or `limit` passed; whether it arrived.
-  bool waitFor(const std::string& text, std::chrono::milliseconds limit = 10s) {
+  // Reads until `text` has arrived (at or after offset `from` of what was received) or `limit`
+  // passed; whether it arrived.
+  bool waitFor(const std::string& text, std::chrono::milliseconds limit = 10s,
+               std::size_t from = 0) {
     auto end = std::chrono::steady_clock::now() + limit;
-    while (received_.find(text) == std::string::npos) {
+    while (received_.find(text, from) == std::string::npos) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           end - std::chrono::steady_clock::now());
       if (left.count() <= 0 || fd_ < 0) return false;
