@@ -133,8 +133,11 @@ void PhoneSession::waitForWork(std::unique_lock<std::mutex>& lock) {
   using namespace std::chrono;
   constexpr platform::DeviceTime kMinute = 60 * platform::kNanosPerSecond;
   while (!stopping_ && jobs_.empty()) {
-    if (!liveClock_) {
+    if (!liveClock_ || !phone_ || !phone_->springBoardRunning()) {
+      // A phone that waits for its `boot` (an opened scenario's own) keeps still: the lines
+      // that set it up come before any time passes.
       queued_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      liveSince_ = std::chrono::steady_clock::now();
       return;
     }
     // The clock is given its time in steps: up to the next queued event or the next turn of
@@ -159,7 +162,7 @@ void PhoneSession::waitForWork(std::unique_lock<std::mutex>& lock) {
 }
 
 void PhoneSession::catchUpLiveClock() {
-  if (!liveClock_) return;
+  if (!liveClock_ || !phone_ || !phone_->springBoardRunning()) return;
   using namespace std::chrono;
   auto owed = duration_cast<milliseconds>(steady_clock::now() - liveSince_).count();
   auto seconds = (owed + 500) / 1000;
