@@ -1,7 +1,9 @@
 // What the page uploads: a push payload, posted as the plain `publish` line it stands for, and
 // a scenario file, checked with the very words the command line uses.
 
+#include "sim/language/scenario_values.h"
 #include "sim/server/live_server_fixture.h"
+#include "sim/server/scenario_words.h"
 
 namespace sim::server {
 namespace {
@@ -131,6 +133,30 @@ TEST_F(LiveServerTest, AnUploadedScenarioIsCheckedAsTheCommandLineChecksIt) {
     EXPECT_EQ(answer["errors"], c.errors) << c.what;
     EXPECT_EQ(answer["error"], c.error) << c.what;
   }
+}
+
+// The words the server writes into lines read back, through the parser's own splitting, as
+// the very text they were made from.
+TEST(ScenarioWordTest, ReadsBackAsTheTextItWasMadeFrom) {
+  const std::string texts[] = {"Anna",
+                               "",
+                               "two words",
+                               "say \"hi\"",
+                               "back\\slash",
+                               "#1",
+                               "line\nbreak",
+                               "tab\there",
+                               std::string("nul\0byte", 8),
+                               "\x1b[31mred",
+                               "Gr\xC3\xBC\xC3\x9F e"};
+  for (const std::string& text : texts) {
+    std::string error;
+    auto words = splitWords("echo " + scenarioWord(text) + " # after", &error);
+    ASSERT_TRUE(words) << error;
+    ASSERT_EQ(words->size(), 2u) << scenarioWord(text);
+    EXPECT_EQ((*words)[1].text, text) << scenarioWord(text);
+  }
+  EXPECT_EQ(scenarioWord("Tri-tone"), "Tri-tone");
 }
 
 }  // namespace

@@ -26,8 +26,4 @@ struct PayloadUpload {
 // not JSON", "... aps.alert.title must be a string").
 std::optional<std::string> publishLineFor(const PayloadUpload& upload, std::string& error);
 
-// `text` as one word of the scenario language: as it is when it can be, else quoted, with
-// line breaks, tabs, quotes, backslashes and other control bytes escaped.
-std::string scenarioWord(const std::string& text);
-
 }  // namespace sim::server

@@ -12,6 +12,7 @@
 #include "sim/language/scenario_source.h"
 #include "sim/screens/screens.h"
 #include "sim/server/protocol.h"
+#include "sim/server/scenario_words.h"
 
 namespace sim::server {
 namespace {
@@ -20,8 +21,8 @@ namespace {
 constexpr const char* kSessionName = "live";
 constexpr const char* kListHint = "the page's command list names them";
 
-// `word` as one word of the scenario language: as it is, or quoted when it has a space, a
-// quote or a backslash in it, or is empty.
+// `word` as one word of a command line: as it is, or quoted when it has a space, a quote or a
+// backslash in it, or is empty.
 std::string quoted(const std::string& word) {
   bool plain = !word.empty() && word.find_first_of(" \t\"\\#") == std::string::npos;
   if (plain) return word;
@@ -35,7 +36,7 @@ std::string quoted(const std::string& word) {
 
 std::string joined(const std::string& first, const std::vector<std::string>& words) {
   std::string line = first;
-  for (const auto& word : words) line += " " + quoted(word);
+  for (const auto& word : words) line += " " + scenarioWord(word);
   return line;
 }
 
@@ -348,7 +349,7 @@ std::vector<std::string> PhoneSession::expectations() {
           for (const auto& [id, date] : *entries) {
             if (!date.is<platform::plist::Date>()) continue;
             found.push_back(
-                "expect reminder " + quoted(id) + " " +
+                "expect reminder " + scenarioWord(id) + " " +
                 platform::formatDatePattern(date.as<platform::plist::Date>().secondsSince2001,
                                             "yyyy-MM-dd'T'HH:mm"));
           }
