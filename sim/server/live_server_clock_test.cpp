@@ -58,5 +58,18 @@ TEST_F(LiveServerTest, LiveTimeIsRecordedAsWaitsThatReplay) {
   EXPECT_EQ(served.substr(served.find("\n\n") + 2), replayed);
 }
 
+// A new phone that waits for an opened scenario's `boot` keeps still in live time: its setup
+// lines come first, with no wait recorded before them however long the page takes.
+TEST_F(LiveServerTest, LiveTimeWaitsForTheBoot) {
+  ASSERT_EQ(post("/api/clock", R"({"live": true})")->status, 200);
+  ASSERT_EQ(post("/api/phone", R"({"boot": false})")->status, 200);
+  std::this_thread::sleep_for(1200ms);
+  EXPECT_TRUE(command("device pad")["ok"].get<bool>());
+  EXPECT_TRUE(command("boot")["ok"].get<bool>());
+  std::string saved = client().Get("/api/scenario")->body;
+  EXPECT_EQ(saved.substr(saved.find("\n# Replay")),
+            "\n# Replay it with: tarrow8-sim FILE\ndevice pad\nboot\n");
+}
+
 }  // namespace
 }  // namespace sim::server
