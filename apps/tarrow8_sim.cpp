@@ -15,6 +15,7 @@
 #include "apps/prompt.h"
 #include "platform/dispatch/run_loop.h"
 #include "sim/language/scenario.h"
+#include "sim/language/scenario_check.h"
 #include "sim/language/scenario_source.h"
 #include "sim/language/tour.h"
 #include "sim/page/html_page.h"
@@ -205,20 +206,13 @@ int main(int argc, char** argv) {
   if (!typeCommands) {
     auto text = scenarioText(scenario);
     if (!text) return kExitBadInput;
-    parsed = sim::parseScenario(*text, name);
-    if (parsed.errorCount > 0) {
-      for (const auto& e : parsed.errors) std::cerr << e << "\n";
-      if (parsed.errorCount > parsed.errors.size())
-        std::cerr << sim::moreErrorsLine(parsed.errorCount - parsed.errors.size()) << "\n";
-      std::cerr << "tarrow8-sim: " << countOf(parsed.errorCount, "error", "errors")
-                << "; nothing was run\n";
+    sim::ScenarioCheck checked = sim::checkScenarioText(*text, name);
+    if (!checked.refusal.empty()) {
+      for (const auto& e : checked.errors) std::cerr << e << "\n";
+      std::cerr << "tarrow8-sim: " << checked.refusal << "\n";
       return kExitBadInput;
     }
-    if (parsed.commands.empty()) {
-      std::cerr << "tarrow8-sim: " << displayText(name)
-                << " holds no command (only blank lines and comments); nothing to run\n";
-      return kExitBadInput;
-    }
+    parsed = std::move(checked.parsed);
     if (checkOnly) {
       std::cout << displayText(name) << ": "
                 << countOf(parsed.commands.size(), "command", "commands") << ", no errors\n";

@@ -71,9 +71,14 @@ std::optional<ApnsPayload> readApnsPayload(const std::string& path, std::string*
     if (error) *error = "cannot read payload file " + displayText(path) + ": " + source.error;
     return std::nullopt;
   }
+  return parseApnsPayloadFile(*source.text, path, error);
+}
+
+std::optional<ApnsPayload> parseApnsPayloadFile(const std::string& text, const std::string& name,
+                                                std::string* error) {
   std::string why;
-  auto payload = parseApnsPayload(*source.text, &why);
-  if (!payload && error) *error = "payload file " + displayText(path) + " " + why;
+  auto payload = parseApnsPayload(text, &why);
+  if (!payload && error) *error = "payload file " + displayText(name) + " " + why;
   return payload;
 }
 

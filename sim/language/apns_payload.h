@@ -20,6 +20,11 @@ struct ApnsPayload {
 // "aps" dictionary, or a field has the wrong type.
 std::optional<ApnsPayload> parseApnsPayload(const std::string& json, std::string* error);
 
+// Reads the payload `text` of the file called `name`; nothing when it cannot be parsed, with the
+// reason naming the file in *error ("payload file push.apns is not JSON").
+std::optional<ApnsPayload> parseApnsPayloadFile(const std::string& text, const std::string& name,
+                                                std::string* error);
+
 // Where the payload file a scenario line names is: a relative `path` is taken from the folder of
 // the scenario file `scenarioFile` when that is a file, else from the current folder.
 std::string payloadPath(const std::string& scenarioFile, const std::string& path);

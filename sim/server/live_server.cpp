@@ -7,9 +7,11 @@
 #include <charconv>
 #include <iostream>
 
+#include "sim/language/scenario_check.h"
 #include "sim/language/scenario_source.h"
 #include "sim/screens/html_screens.h"
 #include "sim/server/page_assets.h"
+#include "sim/server/payload_upload.h"
 #include "sim/server/protocol.h"
 
 namespace sim::server {
@@ -53,20 +55,11 @@ Json reportJson(const CommandReport& report) {
 
 // A scenario file sent by the page, checked as the program checks a file on its command line:
 // the commands with their lines' text, or the errors and the closing line the program prints.
-Json checkScenario(const std::string& text, const std::string& name, bool& good) {
-  ParsedScenario parsed = parseScenario(text, name);
-  good = false;
-  if (parsed.errorCount > 0) {
-    Json errors = parsed.errors;
-    if (parsed.errorCount > parsed.errors.size())
-      errors.push_back(moreErrorsLine(parsed.errorCount - parsed.errors.size()));
-    return {{"error", countOf(parsed.errorCount, "error", "errors") + "; nothing was run"},
-            {"errors", errors}};
-  }
-  if (parsed.commands.empty())
-    return {{"error", displayText(name) +
-                          " holds no command (only blank lines and comments); nothing to run"},
-            {"errors", Json::array()}};
+Json uploadedScenario(const std::string& text, const std::string& name, bool& good) {
+  ScenarioCheck checked = checkScenarioText(text, name);
+  good = checked.refusal.empty();
+  if (!good) return {{"error", checked.refusal}, {"errors", checked.errors}};
+  const ParsedScenario& parsed = checked.parsed;
   // Each command as its line reads, so that the page runs and records the line itself.
   std::vector<std::string> lines;
   std::string_view rest = withoutByteOrderMark(text);
@@ -84,7 +77,6 @@ Json checkScenario(const std::string& text, const std::string& name, bool& good)
     commands.push_back(
         {{"line", command.line}, {"text", index < lines.size() ? lines[index] : ""}});
   }
-  good = true;
   return {{"name", name}, {"commands", commands}};
 }
 
@@ -175,6 +167,24 @@ void LiveServer::addRoutes() {
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
+  // Errors the library answers by itself (a body over the bound, a route that is not there)
+  // get a JSON body that says what is wrong, as every other refusal does.
+  http_->set_error_handler(httplib::Server::HandlerWithResponse(
+      [this](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        if (res.status == 413) {
+          refuse(res, 413,
+                 "the request is larger than this server takes (" +
+                     std::to_string(options_.maxBody) + " bytes)");
+        } else if (res.status == 404) {
+          refuse(res, 404, "nothing is served at " + displayText(req.path));
+        } else {
+          refuse(res, res.status,
+                 "the request could not be served (status " + std::to_string(res.status) + ")");
+        }
+        return httplib::Server::HandlerResponse::Handled;
+      }));
+
   auto serveAsset = [](const httplib::Request& req, httplib::Response& res) {
     const PageAsset* asset = pageAsset(req.path);
     if (!asset) return refuse(res, 404, "no such file");
@@ -238,6 +248,39 @@ void LiveServer::addRoutes() {
     answer(res, 200, reportJson(report));
   });
 
+  http_->Post("/api/publish-payload", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = requestBody(req, res);
+    if (!body) return;
+    std::string error;
+    PayloadUpload upload;
+    struct Member {
+      const char* key;
+      bool required;
+      std::string* into;
+    };
+    for (const Member& member :
+         {Member{"id", true, &upload.id}, Member{"app", true, &upload.app},
+          Member{"payload", true, &upload.payload}, Member{"name", false, &upload.fileName},
+          Member{"title", false, &upload.title}, Member{"subtitle", false, &upload.subtitle},
+          Member{"message", false, &upload.message}, Member{"sound", false, &upload.sound},
+          Member{"date", false, &upload.date}}) {
+      auto value = stringMember(*body, member.key, member.required, error);
+      if (!value) return refuse(res, 400, error);
+      *member.into = std::move(*value);
+    }
+    auto line = publishLineFor(upload, error);
+    if (!line) return answer(res, 400, {{"error", error}, {"errors", {error}}});
+    CommandReport report = session_.submit(*line);
+    if (!report.ran) {
+      return answer(res, 400,
+                    {{"error", report.errors.empty() ? "not run" : report.errors.front()},
+                     {"errors", report.errors}});
+    }
+    Json reply = reportJson(report);
+    reply["line"] = *line;
+    answer(res, 200, reply);
+  });
+
   http_->Post("/api/expect-this", [this](const httplib::Request& req, httplib::Response& res) {
     if (!requestBody(req, res)) return;
     Json reports = Json::array();
@@ -259,6 +302,16 @@ void LiveServer::addRoutes() {
     answer(res, report.ran ? 200 : 400, body);
   });
 
+  http_->Post("/api/clock", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = requestBody(req, res);
+    if (!body) return;
+    auto live = body->find("live");
+    if (live == body->end() || !live->is_boolean())
+      return refuse(res, 400, "the body needs \"live\": true (live time) or false (paused)");
+    if (!session_.setLiveClock(live->get<bool>())) return refuse(res, 503, "the session has ended");
+    answer(res, 200, {{"live", session_.liveClock()}});
+  });
+
   http_->Get("/api/scenario", [this](const httplib::Request&, httplib::Response& res) {
     res.set_header("Content-Disposition", "attachment; filename=\"session.scenario\"");
     res.set_header("Cache-Control", "no-store");
@@ -273,7 +326,7 @@ void LiveServer::addRoutes() {
     auto text = name ? stringMember(*body, "text", true, error) : std::nullopt;
     if (!text) return refuse(res, 400, error);
     bool good = false;
-    Json checked = checkScenario(*text, name->empty() ? "scenario" : *name, good);
+    Json checked = uploadedScenario(*text, name->empty() ? "scenario" : *name, good);
     answer(res, good ? 200 : 400, checked);
   });
 

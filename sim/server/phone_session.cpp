@@ -12,6 +12,7 @@
 #include "sim/language/scenario_source.h"
 #include "sim/screens/screens.h"
 #include "sim/server/protocol.h"
+#include "sim/server/scenario_words.h"
 
 namespace sim::server {
 namespace {
@@ -20,8 +21,8 @@ namespace {
 constexpr const char* kSessionName = "live";
 constexpr const char* kListHint = "the page's command list names them";
 
-// `word` as one word of the scenario language: as it is, or quoted when it has a space, a
-// quote or a backslash in it, or is empty.
+// `word` as one word of a command line: as it is, or quoted when it has a space, a quote or a
+// backslash in it, or is empty.
 std::string quoted(const std::string& word) {
   bool plain = !word.empty() && word.find_first_of(" \t\"\\#") == std::string::npos;
   if (plain) return word;
@@ -35,7 +36,7 @@ std::string quoted(const std::string& word) {
 
 std::string joined(const std::string& first, const std::vector<std::string>& words) {
   std::string line = first;
-  for (const auto& word : words) line += " " + quoted(word);
+  for (const auto& word : words) line += " " + scenarioWord(word);
   return line;
 }
 
@@ -73,7 +74,12 @@ std::string setupProblem(const PhoneOptions& wanted, const PhoneOptions& running
 }  // namespace
 
 PhoneSession::PhoneSession(PhoneOptions options, std::ostream& out)
-    : options_(std::move(options)), out_(out) {}
+    : options_(std::move(options)), out_(out) {
+  // --live starts the session in live time; the clock itself stays the session's to run, from
+  // the start time, so that what the page records replays.
+  liveClock_ = options_.live;
+  options_.live = false;
+}
 
 PhoneSession::~PhoneSession() {
   stop();
@@ -110,6 +116,8 @@ std::string PhoneSession::run() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
+    // Under live time, the time that passed comes first: the command runs when it was given.
+    catchUpLiveClock();
     job();
   }
   {
@@ -123,31 +131,77 @@ std::string PhoneSession::run() {
 }
 
 void PhoneSession::waitForWork(std::unique_lock<std::mutex>& lock) {
-  if (!current_.live) {
-    queued_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-    return;
-  }
-  // A live phone's clock runs between commands: what falls due runs, and the page sees the
-  // phone as it is about once a second.
-  auto lastShown = std::chrono::steady_clock::now();
+  using namespace std::chrono;
+  constexpr platform::DeviceTime kMinute = 60 * platform::kNanosPerSecond;
   while (!stopping_ && jobs_.empty()) {
-    lock.unlock();
-    platform::RunLoop::main().runLive([&] {
-      std::lock_guard held(mutex_);
-      return !stopping_ && jobs_.empty() &&
-             std::chrono::steady_clock::now() - lastShown < std::chrono::seconds(1);
-    });
-    lastShown = std::chrono::steady_clock::now();
-    // Only a phone that changed is sent again (the time alone changes nothing on screen
-    // until the status bar's minute turns).
-    Json shown = phoneEvent(*phone_);
-    std::string screen = shown["screen"].dump() + shown["extension"].dump();
-    if (screen != liveScreen_) {
-      liveScreen_ = std::move(screen);
-      events_.refresh(shown.dump());
+    if (!liveClock_ || !phone_ || !phone_->springBoardRunning()) {
+      // A phone that waits for its `boot` (an opened scenario's own) keeps still: the lines
+      // that set it up come before any time passes.
+      queued_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      liveSince_ = std::chrono::steady_clock::now();
+      return;
     }
-    lock.lock();
+    // The clock is given its time in steps: up to the next queued event or the next turn of
+    // the minute (the status bar's), whichever comes first, once the wall clock gets there.
+    platform::DeviceTime now = platform::DeviceClock::shared().now();
+    platform::DeviceTime minute = now / kMinute * kMinute;
+    platform::DeviceTime target = (minute > now ? minute : minute + kMinute);
+    if (auto due = platform::RunLoop::main().nextDue()) target = std::min(target, *due);
+    auto owed = duration_cast<nanoseconds>(steady_clock::now() - liveSince_).count();
+    if (target <= now + owed) {
+      // Whole seconds, rounded up so that what fell due has run when the wait ends.
+      auto seconds = std::max<std::int64_t>(
+          1, (target - now + platform::kNanosPerSecond - 1) / platform::kNanosPerSecond);
+      lock.unlock();
+      runLiveWait(seconds);
+      lock.lock();
+      continue;
+    }
+    queued_.wait_until(lock, liveSince_ + nanoseconds(target - now),
+                       [&] { return stopping_ || !jobs_.empty() || !liveClock_; });
   }
+}
+
+void PhoneSession::catchUpLiveClock() {
+  if (!liveClock_ || !phone_ || !phone_->springBoardRunning()) return;
+  using namespace std::chrono;
+  auto owed = duration_cast<milliseconds>(steady_clock::now() - liveSince_).count();
+  auto seconds = (owed + 500) / 1000;
+  if (seconds >= 1) runLiveWait(seconds);
+}
+
+void PhoneSession::runLiveWait(std::int64_t seconds) {
+  liveSince_ += std::chrono::seconds(seconds);
+  std::string duration;
+  if (seconds >= 3600) duration += std::to_string(seconds / 3600) + "h";
+  if (seconds % 3600 >= 60) duration += std::to_string(seconds % 3600 / 60) + "m";
+  if (seconds % 60 > 0) duration += std::to_string(seconds % 60) + "s";
+  runLine("wait " + duration);
+}
+
+std::string PhoneSession::phoneData() {
+  Json data = phoneEvent(*phone_);
+  data["live"] = liveClock_;
+  return data.dump();
+}
+
+bool PhoneSession::setLiveClock(bool live) {
+  auto done = onPhoneThread<bool>([this, live] {
+    // The live time that passed before the switch was recorded as the job began.
+    if (live && !liveClock_) liveSince_ = std::chrono::steady_clock::now();
+    {
+      std::lock_guard lock(mutex_);
+      liveClock_ = live;
+    }
+    events_.refresh(phoneData());
+    return true;
+  });
+  return done.has_value();
+}
+
+bool PhoneSession::liveClock() {
+  std::lock_guard lock(mutex_);
+  return liveClock_;
 }
 
 void PhoneSession::stop() {
@@ -185,11 +239,12 @@ std::string PhoneSession::makePhone(const PhoneOptions& options,
     header_ = headerFor(options);
     recorded_.clear();
   }
+  liveSince_ = std::chrono::steady_clock::now();
   Json reset = {{"locale", options.locale},
                 {"timeZone", options.timeZone},
                 {"start", options.startTime},
-                {"live", options.live}};
-  events_.publish("reset", reset.dump(), phoneEvent(*phone_).dump());
+                {"live", liveClock_}};
+  events_.publish("reset", reset.dump(), phoneData());
   for (const std::string& line : setup) runLine(line);
   return "";
 }
@@ -222,8 +277,7 @@ CommandReport PhoneSession::runLine(const std::string& line) {
       std::lock_guard lock(mutex_);
       recorded_.push_back(step.ok ? line : "# failed here: " + line);
     }
-    report.event =
-        events_.publish("step", stepEvent(step, line).dump(), phoneEvent(*phone_).dump());
+    report.event = events_.publish("step", stepEvent(step, line).dump(), phoneData());
   });
   runner_->run(*command);
   runner_->setStepObserver(nullptr);
@@ -295,7 +349,7 @@ std::vector<std::string> PhoneSession::expectations() {
           for (const auto& [id, date] : *entries) {
             if (!date.is<platform::plist::Date>()) continue;
             found.push_back(
-                "expect reminder " + quoted(id) + " " +
+                "expect reminder " + scenarioWord(id) + " " +
                 platform::formatDatePattern(date.as<platform::plist::Date>().secondsSince2001,
                                             "yyyy-MM-dd'T'HH:mm"));
           }

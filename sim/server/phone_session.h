@@ -5,6 +5,7 @@
 // as it left it to the event stream. The session keeps every command it ran, so that it can be
 // saved as a scenario that replays it.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -77,6 +78,15 @@ class PhoneSession {
   // The `wait` line that takes the phone's clock to its next queued event ("wait 1500ms"),
   // or "" when nothing is queued. Any thread but the phone's.
   std::string waitForNextEvent();
+  // Switches the phone's clock to live time (it runs on from where it stands, as fast as the
+  // wall clock) or back to paused (it moves only with a `wait`). The live time that passed is
+  // recorded as `wait` lines: one up to each event that falls due and each turn of the
+  // minute, as they happen, and one for the rest before every command and before pausing,
+  // rounded to whole seconds. Returns false when the session has ended. Any thread but the
+  // phone's.
+  bool setLiveClock(bool live);
+  // Whether the clock is live now. Any thread.
+  bool liveClock();
   // The applications installed on the phone, {bundle identifier, name}, for the page's lists.
   std::vector<std::pair<std::string, std::string>> applications();
 
@@ -90,8 +100,15 @@ class PhoneSession {
   std::string makePhone(const PhoneOptions& options, const std::vector<std::string>& setup);
   // Parses and runs one line on the phone's thread, recording it.
   CommandReport runLine(const std::string& line);
-  // Waits for work; a live phone's clock keeps running meanwhile.
+  // Waits for work; under live time the phone's clock keeps running meanwhile.
   void waitForWork(std::unique_lock<std::mutex>& lock);
+  // Under live time, runs (and records) the `wait` that gives the clock the wall time passed
+  // since it last caught up, to the nearest second; nothing when that is under half a second.
+  void catchUpLiveClock();
+  // Runs and records `wait` for `seconds` of live time.
+  void runLiveWait(std::int64_t seconds);
+  // The phone event's data: the phone as phoneEvent() draws it, and whether the clock is live.
+  std::string phoneData();
 
   PhoneOptions options_;
   std::ostream& out_;
@@ -99,8 +116,11 @@ class PhoneSession {
   std::function<void(const Phone&)> onNewPhone_;
   std::unique_ptr<Phone> phone_;
   std::unique_ptr<ScenarioRunner> runner_;
-  PhoneOptions current_;    // the options of the phone that runs
-  std::string liveScreen_;  // a live phone's screen and state as last sent
+  PhoneOptions current_;  // the options of the phone that runs
+  // Live time: whether the clock runs, and the wall moment up to which it has been given its
+  // time (the phone's thread only; liveClock_ is also read under mutex_).
+  bool liveClock_ = false;
+  std::chrono::steady_clock::time_point liveSince_;
 
   std::mutex mutex_;
   std::condition_variable queued_;

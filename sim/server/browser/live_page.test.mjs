@@ -9,7 +9,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -272,4 +272,47 @@ test('the session saved from the page replays with the simulator to exit 0', asy
     document.querySelector('#recorded').children.length === n, total);
   assert.equal(await page.locator('#recorded li.failed').count(), 0, await page.textContent('#recorded'));
   await page.screenshot({ path: join(shots, 'live-page.png'), fullPage: false });
+});
+
+test('a push payload file posts its notification; the clock runs live and pauses again', async () => {
+  // A payload the reader refuses says why, and posts nothing.
+  const bad = join(work, 'bad.apns');
+  writeFileSync(bad, '{"aps": {"alert": ');
+  await page.fill('#post-id', 'p1');
+  await page.selectOption('#post-app', 'com.apple.MobileSMS');
+  await page.fill('#post-title', '');
+  await page.fill('#post-message', '');
+  await page.setInputFiles('#post-payload', bad);
+  await page.click('#post-button');
+  await page.waitForFunction(() => document.querySelector('#error').textContent.includes('payload file bad.apns is not JSON'));
+  assert.equal(await phoneHas('.lock-list .row[data-bulletin="p1"]'), 0);
+
+  const good = join(work, 'push.apns');
+  writeFileSync(good, JSON.stringify({ aps: { alert: { title: 'Anna', body: 'Lunch at noon?' }, sound: 'Tri-tone' } }));
+  await page.setInputFiles('#post-payload', good);
+  await act(() => page.click('#post-button'));
+  assert.equal(await phoneHas('.lock-list .row[data-bulletin="p1"]'), 1);
+  await transcriptHas('publish p1 com.apple.MobileSMS title=Anna message="Lunch at noon?" sound=Tri-tone');
+  await page.screenshot({ path: join(shots, 'posted-from-a-payload.png'), fullPage: false });
+
+  // Unlocked and locked again, the kept bulletins come back a moment later: under live time
+  // that happens by itself, and is recorded as the wait it took.
+  await act(() => page.click('#home-button'));
+  await act(() => page.click('#sleep-button'));
+  assert.equal(await page.textContent('#clock-switch'), 'Run live');
+  await page.click('#clock-switch');
+  await page.waitForFunction(() => document.querySelector('#clock-switch').textContent === 'Pause');
+  await page.waitForFunction(() => Array.from(document.querySelectorAll('#recorded li')).some((li) => li.textContent === 'wait 1s'));
+  await page.waitForSelector('#phone .lock-list .row[data-bulletin="p1"]');
+  await page.click('#clock-switch');
+  await page.waitForFunction(() => document.querySelector('#clock-switch').textContent === 'Run live');
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-scenario')]);
+  const file = join(work, 'live.scenario');
+  await download.saveAs(file);
+  const text = readFileSync(file, 'utf8');
+  assert.ok(text.includes('\npublish p1 com.apple.MobileSMS title=Anna message="Lunch at noon?" sound=Tri-tone\n'), text);
+  assert.ok(text.includes('\nlock\nwait 1s\n'), text);
+  const replay = spawnSync(simulator, [file], { encoding: 'utf8', timeout: 120000 });
+  assert.equal(replay.status, 0, replay.stdout + replay.stderr);
 });

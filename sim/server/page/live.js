@@ -91,8 +91,18 @@
     note.textContent = 'A new phone: locale ' + data.locale + ', time zone ' + data.timeZone +
       (data.live ? ', live clock' : ', device time from ' + data.start) + '\n';
     transcript.appendChild(note);
+    showClock(data.live);
+  }
+
+  // The clock's switch and its words: live time runs by itself, paused time only with a wait.
+  var liveClock = false;
+  function showClock(live) {
+    liveClock = !!live;
     document.getElementById('clock-kind').textContent =
-      data.live ? '(live: time passes by itself)' : '(paused: time moves only when you say)';
+      live ? '(live: time passes by itself)' : '(paused: time moves only when you say)';
+    var button = document.getElementById('clock-switch');
+    button.textContent = live ? 'Pause' : 'Run live';
+    button.setAttribute('aria-pressed', String(!!live));
   }
 
   function describe(value) {
@@ -145,6 +155,7 @@
       (again || phone).focus();
     }
     document.getElementById('device-time').textContent = data.time;
+    showClock(data.live);
     phone.setAttribute('data-locked', String(data.locked));
     phone.setAttribute('data-settings', String(data.settingsShown));
     phone.setAttribute('data-running', String(data.running));
@@ -415,6 +426,11 @@
     post('/api/next-event').catch(function () {});
   });
 
+  document.getElementById('clock-switch').addEventListener('click', function () {
+    showError('');
+    post('/api/clock', {live: !liveClock}).catch(function () {});
+  });
+
   document.getElementById('command-form').addEventListener('submit', function (event) {
     event.preventDefault();
     var input = document.getElementById('command-line');
@@ -431,7 +447,25 @@
       if (form[key].value) line += ' ' + setting(key, form[key].value);
     });
     if (form.date.value) line += ' date=' + form.date.value.slice(0, 16);
-    run(line).then(function (answer) {
+    var posted;
+    var payload = form.payload.files[0];
+    if (payload) {
+      // The server reads the payload and runs (and records) the plain publish line it gives.
+      showError('');
+      posted = payload.text().then(function (text) {
+        return post('/api/publish-payload', {
+          id: form.id.value, app: form.app.value, name: payload.name, payload: text,
+          title: form.title.value, subtitle: form.subtitle.value, message: form.message.value,
+          sound: form.sound.value, date: form.date.value ? form.date.value.slice(0, 16) : ''
+        });
+      }).then(function (answer) {
+        if (answer.ok) form.payload.value = '';
+        return answer;
+      });
+    } else {
+      posted = run(line);
+    }
+    posted.then(function (answer) {
       if (answer.ok) form.id.value = 'n' + (++published + 1);
     }).catch(function () {});
   });
