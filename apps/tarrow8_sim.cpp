@@ -154,7 +154,9 @@ int main(int argc, char** argv) {
                  "A tweak library to install instead of the package's");
   app.add_flag(
       "--live", options.live,
-      "Follow the wall clock: time passes by itself and `wait` really waits (ignores --start)");
+      "Follow the wall clock: time passes by itself and `wait` really waits (ignores --start); "
+      "with --serve the page starts in live time, running on from --start at the wall clock's "
+      "pace");
   std::string htmlPath;
   app.add_option("--html", htmlPath,
                  "Also write the run as one HTML page: every step with the phone's screen after "
