@@ -63,7 +63,11 @@ void drawNotificationCenter(const NotificationCenterShot& screen,
 void drawNotificationRow(const ScreenRow& row, const RowExtras& extras, bool onLockScreen,
                          std::string& html);
 
-// A dimmed veil over what is below, as UIKit puts under sheets and alerts.
+// The banner of a bulletin over the top of the screen, status bar included: icon, title (the
+// application's name when the bulletin has none), subtitle and message.
+void drawBanner(const BannerShot& banner, std::string& html);
+
+// A dimmed and blurred veil over what is below, as UIKit puts under sheets and alerts.
 void drawDimming(std::string& html);
 
 // An action sheet: from the bottom on a phone, as a popover-like card on a pad.

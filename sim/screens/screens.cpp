@@ -1,5 +1,6 @@
 #include "sim/screens/screens.h"
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/nsindexpath.h"
 #include "platform/objc/object.h"
 #include "platform/springboard/bulletin.h"
@@ -44,6 +45,15 @@ std::optional<NotificationCenterShot> notificationCenterShot() {
   if (!ui) return std::nullopt;
   return NotificationCenterShot{ui->notificationCenterVisible(),
                                 rowsOf(ui->notificationCenterBulletins())};
+}
+
+std::optional<BannerShot> bannerShot() {
+  SpringBoardUI* ui = SpringBoardUI::running();
+  auto banner = ui ? ui->shownBanner() : std::nullopt;
+  if (!banner) return std::nullopt;
+  const auto& b = banner->bulletin;
+  return BannerShot{{b.bulletinID, b.sectionID, b.title, b.subtitle, b.message, b.date},
+                    banner->until - platform::DeviceClock::shared().nowSeconds()};
 }
 
 std::set<std::string> rowsWithReminderDot(bool lockScreen, bool redraw) {

@@ -33,9 +33,17 @@ struct NotificationCenterShot {
   std::vector<ScreenRow> rows;  // top first: applications by newest bulletin, newest first within
 };
 
-// The screens of the running SpringBoard; nothing when SpringBoard is not running.
+// The banner at the top of the screen while it is up.
+struct BannerShot {
+  ScreenRow row;           // the bulletin it shows
+  double secondsLeft = 0;  // until it goes away by itself
+};
+
+// The screens of the running SpringBoard; nothing when SpringBoard is not running (or, for
+// the banner, when no banner is up).
 std::optional<LockScreenShot> lockScreenShot();
 std::optional<NotificationCenterShot> notificationCenterShot();
+std::optional<BannerShot> bannerShot();
 
 // The bulletinIDs of the rows whose cell shows the blue reminder dot, in the lock screen's list
 // (`lockScreen`) or Notification Center's; empty when that list is not on screen. With

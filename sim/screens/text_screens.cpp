@@ -57,6 +57,13 @@ std::string describeDelivery(const Delivery& delivery) {
          (delivery.sound.empty() ? "" : " and sound \"" + delivery.sound + "\"") + where;
 }
 
+void renderBanner(const BannerShot& banner, std::ostream& out) {
+  // Whole seconds, rounded up: a banner with half a second left still "goes in 1s".
+  auto left = static_cast<long>(banner.secondsLeft);
+  if (static_cast<double>(left) < banner.secondsLeft) ++left;
+  out << "    banner (goes in " << left << "s): " << describeRow(banner.row) << "\n";
+}
+
 void renderLockScreen(const LockScreenShot& screen, const std::set<std::string>& dotted,
                       std::ostream& out) {
   out << "    lock screen (" << (screen.shown ? "up" : "down: the device is unlocked") << "), "

@@ -18,6 +18,8 @@ void renderLockScreen(const LockScreenShot& screen, const std::set<std::string>&
 // Notification Center: whether it is shown, then its rows top first, with the dots of `dotted`.
 void renderNotificationCenter(const NotificationCenterShot& screen,
                               const std::set<std::string>& dotted, std::ostream& out);
+// The banner while it is up: "banner (goes in 4s): m1  Messages  Anna: Lunch?  8:05 AM".
+void renderBanner(const BannerShot& banner, std::ostream& out);
 // One row: "m1  Messages  Anna: Lunch?  8:05 AM".
 std::string describeRow(const ScreenRow& row);
 // What a delivery did: "m1 played lights and sound \"ding\" on the lock screen".
