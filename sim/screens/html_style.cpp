@@ -28,6 +28,9 @@ constexpr const char* kStyle = R"CSS(
 .lock-clock{position:absolute;top:34px;left:0;right:0;text-align:center;font-size:76px;font-weight:100;line-height:1}
 .lock-date{position:absolute;top:114px;left:0;right:0;text-align:center;font-size:16px;font-weight:300}
 .lock-list{position:absolute;top:150px;left:0;right:0;bottom:64px;overflow:hidden}
+.lock-list,.nc-list,.table{display:flex;flex-direction:column;flex-wrap:wrap;align-content:flex-start}
+.lock-list>*,.nc-list>*,.nc-section>*,.table>*,.group>*{flex:none;width:100%}
+.lock-list.turned,.nc-list.turned{justify-content:flex-end}
 .pad .lock-clock{top:70px;font-size:120px}
 .pad .lock-date{top:196px;font-size:22px}
 .pad .lock-list{top:250px;left:134px;right:134px;bottom:110px}
@@ -63,6 +66,7 @@ constexpr const char* kStyle = R"CSS(
 .tabs span{padding:3px 16px}
 .tabs .on{background:rgba(255,255,255,.85);color:#000}
 .nc-list{position:absolute;top:62px;left:0;right:0;bottom:24px;overflow:hidden}
+.nc-section{display:contents}
 .pad .nc-list{left:104px;right:104px}
 .nc-header{display:flex;align-items:center;gap:8px;padding:10px 12px 4px;font-size:15px}
 .nc-name{flex:1}
@@ -116,9 +120,10 @@ constexpr const char* kStyle = R"CSS(
 .cell-text{font-size:17px}
 .cell-detail{font-size:12px;color:#8e8e93}
 .grouped{padding-top:0}
-.grouped .group{border-top:1px solid #c8c7cc;margin-top:22px}
-.grouped .header{margin:22px 15px -16px;font-size:13px;color:#6d6d72;text-transform:uppercase}
-.grouped .footer{margin:6px 15px 0;font-size:13px;color:#6d6d72}
+.grouped .group{display:contents}
+.grouped .group>.cell:first-child{border-top:1px solid #c8c7cc;margin-top:22px}
+.grouped .header{width:auto;margin:22px 15px -16px;font-size:13px;color:#6d6d72;text-transform:uppercase}
+.grouped .footer{width:auto;margin:6px 15px 0;font-size:13px;color:#6d6d72}
 .grouped .footer.problem{color:#ff3b30}
 .pane-row,.list-row{justify-content:space-between}
 .pane-label{flex:1;font-size:17px}

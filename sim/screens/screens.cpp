@@ -93,6 +93,30 @@ std::set<std::string> rowsWithReminderDot(bool lockScreen, bool redraw) {
   return marked;
 }
 
+std::string swipedRow(bool lockScreen) {
+  SpringBoardUI* ui = SpringBoardUI::running();
+  if (!ui) return "";
+  id table = nil;
+  std::vector<ScreenRow> rows;
+  if (lockScreen) {
+    if (!ui->listView()) return "";
+    table = platform::objc::objectIvar(ui->listView(), "_tableView");
+    rows = rowsOf(ui->lockScreenBulletins());
+  } else {
+    id controller = platform::springboard::bulletinListController(ui->notificationCenter());
+    if (!controller || !sel::isViewLoaded(controller)) return "";
+    table = sel::view(controller);
+    rows = rowsOf(ui->notificationCenterBulletins());
+  }
+  for (const auto& layer : platform::uikit::screenStack()) {
+    if (layer.kind != platform::uikit::ScreenLayerKind::SwipedRow || layer.object != table)
+      continue;
+    auto row = static_cast<std::size_t>(sel::row(layer.indexPath));
+    if (row < rows.size()) return rows[row].bulletinID;
+  }
+  return "";
+}
+
 std::vector<std::string> rowIDs(const std::vector<ScreenRow>& rows) {
   std::vector<std::string> ids;
   for (const ScreenRow& row : rows) ids.push_back(row.bulletinID);

@@ -51,6 +51,10 @@ std::optional<BannerShot> bannerShot();
 // is swiped open); without, the cells are read as they were last laid out.
 std::set<std::string> rowsWithReminderDot(bool lockScreen, bool redraw);
 
+// The bulletinID of the row swiped open in the lock screen's list (`lockScreen`) or
+// Notification Center's, or "" when none is.
+std::string swipedRow(bool lockScreen);
+
 // The bulletinIDs of `rows`, top first.
 std::vector<std::string> rowIDs(const std::vector<ScreenRow>& rows);
 
