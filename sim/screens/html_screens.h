@@ -90,8 +90,8 @@ void drawSheet(const platform::uikit::ScreenLayer& sheet, const DeviceFace& face
 void drawAlert(const platform::uikit::ScreenLayer& alert, const DeviceFace& face,
                std::string& html);
 
-// A date picker's wheels: the minute before, the date it shows, the minute after, in the
-// device's locale. REQUIRES: `picker` is a UIDatePicker.
+// A date picker's wheels (date_wheels.h) side by side, the chosen cells in the band, each cell
+// carrying the minute it picks. REQUIRES: `picker` is a UIDatePicker.
 void drawDatePicker(id picker, std::string& html);
 
 // A window or a presented controller with a navigation bar (title, bar buttons) and the rows
