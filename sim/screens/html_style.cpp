@@ -122,8 +122,8 @@ constexpr const char* kStyle = R"CSS(
 .grouped{padding-top:0}
 .grouped .group{display:contents}
 .grouped .group>.cell:first-child{border-top:1px solid #c8c7cc;margin-top:22px}
-.grouped .header{width:auto;margin:22px 15px -16px;font-size:13px;color:#6d6d72;text-transform:uppercase}
-.grouped .footer{width:auto;margin:6px 15px 0;font-size:13px;color:#6d6d72}
+.grouped .header{width:calc(100% - 30px);margin:22px 15px -16px;font-size:13px;color:#6d6d72;text-transform:uppercase}
+.grouped .footer{width:calc(100% - 30px);margin:6px 15px 0;font-size:13px;color:#6d6d72}
 .grouped .footer.problem{color:#ff3b30}
 .pane-row,.list-row{justify-content:space-between}
 .pane-label{flex:1;font-size:17px}
