@@ -199,14 +199,27 @@ TEST_F(DrawnScreensTest, ALongListShowsWholeRowsAndSaysHowManyMore) {
   ASSERT_EQ(run(lines), 0) << out_.str();
   struct Step {
     const char* lines;
+    const char* list;  // the class of the list drawn
     std::vector<std::string> drawn;
     const char* more;
   };
   const Step steps[] = {
-      {"show lockscreen", {"m9", "m8", "m7", "m6"}, "\u2026 5 more rows below: m5, m4, m3, m2, m1"},
+      {"show lockscreen",
+       "lock-list",
+       {"m9", "m8", "m7", "m6"},
+       "\u2026 5 more rows below: m5, m4, m3, m2, m1"},
       {"swipe lockscreen m1\nshow lockscreen",
+       "lock-list",
        {"m4", "m3", "m2", "m1"},
        "\u2026 5 more rows above: m9, m8, m7, m6, m5"},
+      {"unlock\nnc show\nshow nc",
+       "nc-list",
+       {"m9", "m8", "m7", "m6", "m5", "m4"},
+       "\u2026 3 more rows below: m3, m2, m1"},
+      {"swipe nc m1\nshow nc",
+       "nc-list",
+       {"m6", "m5", "m4", "m3", "m2", "m1"},
+       "\u2026 3 more rows above: m9, m8, m7"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.lines);
@@ -214,9 +227,11 @@ TEST_F(DrawnScreensTest, ALongListShowsWholeRowsAndSaysHowManyMore) {
     ASSERT_EQ(run(step.lines), 0) << out_.str();
     Drawing drawing(*phone_);
     EXPECT_EQ(drawing.bulletins("row"), step.drawn);
-    auto list = drawing.withClass("lock-list");
+    auto list = drawing.withClass(step.list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(Drawing::attribute(list[0], "data-more"), step.more);
+    // A list turned to a row further down heads its first row with its application's header.
+    if (std::string(step.list) == "nc-list") EXPECT_EQ(drawing.withClass("nc-header").size(), 1u);
     std::string printed = out_.str();
     EXPECT_NE(printed.find(std::string("      ") + step.more + "\n"), std::string::npos) << printed;
     for (const std::string& id : step.drawn)

@@ -1,6 +1,6 @@
 // Notification Center pulled down over the screen: the Today and Notifications tabs, and the
-// rows its list shows whole in the order the centre lists them, under a header for each application
-// with its clear button.
+// rows its list shows whole, in the centre's order, under a header for each application with
+// its clear button.
 
 #include "sim/screens/html_markup.h"
 #include "sim/screens/html_screens.h"

@@ -94,7 +94,11 @@ ShownWindow shownRows(const std::vector<ScreenRow>& rows, bool lockScreen,
     heights.push_back(height);
     if (!keepBulletin.empty() && rows[i].bulletinID == keepBulletin) keep = i;
   }
-  return fitRows(heights, area, keep);
+  ShownWindow window = fitRows(heights, area, keep);
+  // A list turned into a run of an application's rows heads its first row with the header too.
+  if (!lockScreen && window.first > 0 && rows[window.first - 1].app == rows[window.first].app)
+    window = fitRows(heights, area - kHeaderHeight, keep);
+  return window;
 }
 
 std::string moreRowsAbove(const ShownWindow& window, const std::vector<std::string>& ids) {
