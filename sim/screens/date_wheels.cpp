@@ -25,11 +25,15 @@ std::string unquotedLetters(const std::string& pattern) {
   return letters;
 }
 
+// The locale's short time without its quoted literals ("h:mm a" in en_US, "HH:mm" in de_DE).
+std::string shortTime(const Region& region) {
+  return unquotedLetters(
+      platform::datePattern(platform::DateStyle::None, platform::DateStyle::Short, region));
+}
+
 // The hour field of the locale's short time ("h" in en_US, "HH" in de_DE), so that the hour
 // wheel shows hours as the locale's clock does.
-std::string hourField(const Region& region) {
-  std::string time = unquotedLetters(
-      platform::datePattern(platform::DateStyle::None, platform::DateStyle::Short, region));
+std::string hourField(const std::string& time) {
   std::size_t at = time.find_first_of("hHkK");
   if (at == std::string::npos) return "HH";
   std::size_t end = time.find_first_not_of(time[at], at);
@@ -89,8 +93,11 @@ std::vector<Wheel> dateAndTimeWheels(double date, double now) {
   Region region = platform::deviceRegion();
   DateParts chosen = platform::dateParts(date, region);
   DateParts today = platform::dateParts(now, region);
-  std::string hours = hourField(region);
+  std::string time = shortTime(region), hours = hourField(time);
   bool twelveHours = hours[0] == 'h' || hours[0] == 'K';
+  // AM/PM stands where the locale writes it: after the minutes in en_US, before the hour in
+  // ko_KR.
+  bool markerFirst = time.find('a') < time.find_first_of("hK");
   auto format = [&](double seconds, const std::string& pattern) {
     return platform::formatDatePattern(seconds, pattern, region);
   };
@@ -137,7 +144,7 @@ std::vector<Wheel> dateAndTimeWheels(double date, double now) {
     std::size_t am = afternoon ? middle - 1 : middle;
     halves.cells[am] = {format(morning, "a"), morning, !afternoon};
     halves.cells[am + 1] = {format(evening, "a"), evening, afternoon};
-    wheels.push_back(halves);
+    wheels.insert(markerFirst ? wheels.begin() + 1 : wheels.end(), halves);
   }
   return wheels;
 }

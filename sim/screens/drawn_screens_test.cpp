@@ -115,7 +115,8 @@ TEST_F(DrawnScreensTest, TheBannerIsUpWhileItLastsAndTheNewestReplacesIt) {
   }
 }
 
-// The wheels follow the locale's clock: AM/PM only where it has twelve hours, the day "Today"
+// The wheels follow the locale's clock: AM/PM only where it has twelve hours, where the locale
+// writes it, the day "Today"
 // in the locale's words, every chosen cell carrying the picker's minute and every other cell
 // the minute it would pick.
 TEST_F(DrawnScreensTest, TheWheelsFollowTheLocalesClock) {
@@ -130,6 +131,10 @@ TEST_F(DrawnScreensTest, TheWheelsFollowTheLocalesClock) {
       {"de_DE", {"day", "hour", "minute"}, "Heute", "Heute | 09 | 00"},
       {"fr_FR", {"day", "hour", "minute"}, "Aujourd\u2019hui", "Aujourd\u2019hui | 09 | 00"},
       {"ja_JP", {"day", "hour", "minute"}, "\u4eca\u65e5", "\u4eca\u65e5 | 9 | 00"},
+      {"ko_KR",
+       {"day", "ampm", "hour", "minute"},
+       "\uc624\ub298",
+       "\uc624\ub298 | \uc624\uc804 | 9 | 00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
