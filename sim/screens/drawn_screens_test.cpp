@@ -116,9 +116,8 @@ TEST_F(DrawnScreensTest, TheBannerIsUpWhileItLastsAndTheNewestReplacesIt) {
 }
 
 // The wheels follow the locale's clock: AM/PM only where it has twelve hours, where the locale
-// writes it, the day "Today"
-// in the locale's words, every chosen cell carrying the picker's minute and every other cell
-// the minute it would pick.
+// writes it, the day "Today" in the locale's words, every chosen cell carrying the picker's
+// minute and every other cell the minute it would pick.
 TEST_F(DrawnScreensTest, TheWheelsFollowTheLocalesClock) {
   struct Case {
     const char* locale;
