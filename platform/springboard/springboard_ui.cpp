@@ -32,17 +32,32 @@ void later(std::function<void()> work) {
 
 }  // namespace
 
-// Banners: bulletins that arrive while the lock screen is down alert with lights and sound.
+// Banners: bulletins that arrive while the lock screen is down alert with lights and sound and
+// come down as a banner, the newest replacing the one shown.
 class SpringBoardUI::Banners : public BulletinObserverDelegate {
  public:
   void observerAddedBulletin(id, id bulletin, unsigned long, bool play) override {
     auto contents = bulletinContents(bulletin);
     if (!contents) return;
-    DeliveryLog::shared().recordDelivery({contents->bulletinID, "banner", play,
-                                          play ? contents->sound : "",
-                                          DeviceClock::shared().nowSeconds()});
+    double now = DeviceClock::shared().nowSeconds();
+    DeliveryLog::shared().recordDelivery(
+        {contents->bulletinID, "banner", play, play ? contents->sound : "", now});
+    shown_ = ShownBanner{*contents, now, now + kBannerSeconds};
   }
-  void observerRemovedBulletin(id, id) override {}
+  void observerRemovedBulletin(id, id bulletin) override {
+    auto removed = bulletinIdentifier(bulletin);
+    if (shown_ && removed && *removed == shown_->bulletin.bulletinID) shown_.reset();
+  }
+  // The banner on screen at `now`: the last one shown, until its time is up.
+  std::optional<ShownBanner> at(double now) const {
+    if (shown_ && now < shown_->until) return shown_;
+    return std::nullopt;
+  }
+  // The device locked: the banner goes with the home screen it covered.
+  void dismiss() { shown_.reset(); }
+
+ private:
+  std::optional<ShownBanner> shown_;
 };
 
 SpringBoardUI* SpringBoardUI::running() {
@@ -80,6 +95,7 @@ void SpringBoardUI::build() {
 
 void SpringBoardUI::lockScreenWillAppear() {
   if (notificationCenterVisible()) sbsel::dismissAnimated(notificationCenter_, NO);
+  banners_->dismiss();
   if (lockScreenIsUp()) return;
   setLockScreenUp(true);
   sel::viewWillAppear(listController_, YES);
@@ -194,6 +210,10 @@ std::vector<id> SpringBoardUI::lockScreenBulletins() const {
 
 std::vector<id> SpringBoardUI::notificationCenterBulletins() const {
   return listedBulletins(allModeViewController(notificationCenter_));
+}
+
+std::optional<ShownBanner> SpringBoardUI::shownBanner() const {
+  return banners_->at(DeviceClock::shared().nowSeconds());
 }
 
 id runningBulletinServer() {

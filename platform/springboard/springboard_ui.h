@@ -5,6 +5,7 @@
 // order iOS 8 runs them (docs/phone.md) and the user's and applications' actions on them.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,19 @@
 
 namespace platform::springboard {
 
+// A banner on screen: the bulletin it shows and when it came down and goes away (seconds since
+// the reference date).
+struct ShownBanner {
+  BulletinContents bulletin;
+  double since = 0;
+  double until = 0;
+};
+
 class SpringBoardUI {
  public:
+  // How long a banner stays on screen before it goes away by itself, in seconds.
+  static constexpr double kBannerSeconds = 5;
+
   // The running SpringBoard's screens, or null when SpringBoard is not running.
   static SpringBoardUI* running();
 
@@ -69,6 +81,10 @@ class SpringBoardUI {
   // The bulletins each screen shows, top first.
   std::vector<id> lockScreenBulletins() const;
   std::vector<id> notificationCenterBulletins() const;
+  // The banner on screen now, or nothing. A bulletin that alerts while the device is unlocked
+  // comes down as a banner that replaces the one shown; it goes away kBannerSeconds later, or
+  // earlier when its bulletin is withdrawn or the device locks.
+  std::optional<ShownBanner> shownBanner() const;
 
  private:
   class Banners;

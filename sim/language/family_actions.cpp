@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/device_locale.h"
 #include "platform/foundation/nsdate.h"
 #include "platform/foundation/nsindexpath.h"
@@ -23,6 +24,7 @@
 #include "sim/language/command_family.h"
 #include "sim/language/screen_touches.h"
 #include "sim/language/step_report.h"
+#include "sim/screens/date_wheels.h"
 #include "sim/screens/screens.h"
 #include "sim/screens/text_screens.h"
 
@@ -110,11 +112,14 @@ void renderLayer(const uikit::ScreenLayer& layer, std::ostream& out) {
   out << "    " << layerName(layer) << ":\n";
   if (!layer.message.empty()) out << "      message: " << layer.message << "\n";
   if (id picker = layer.accessoryView) {
-    if (sel::isKindOfClass(picker, uikit::UIDatePickerClass()))
+    if (sel::isKindOfClass(picker, uikit::UIDatePickerClass())) {
+      double date = platform::dateSeconds(sel::date(picker));
       out << "      picker: "
-          << platform::formatDate(platform::dateSeconds(sel::date(picker)),
-                                  platform::DateStyle::Short, platform::DateStyle::Short)
+          << platform::formatDate(date, platform::DateStyle::Short, platform::DateStyle::Short)
+          << "\n      wheels: "
+          << chosenWheelTexts(dateAndTimeWheels(date, platform::DeviceClock::shared().nowSeconds()))
           << "\n";
+    }
   }
   for (std::size_t i = 0; i < layer.buttons.size(); ++i) {
     bool cancel = static_cast<long>(i) == layer.cancelButtonIndex;
@@ -241,12 +246,14 @@ CommandFamily build() {
   };
   f.shows = {
       {"screen", "show screen",
-       "what is on top: sheet, alert with its picker, reminders window, or the home screen's "
-       "pages",
+       "what is on top: banner, sheet, alert with its picker, reminders window, or the home "
+       "screen's pages",
        [](const std::vector<Word>& a) -> std::string {
          return a.size() == 1 ? "" : "usage: show screen";
        },
        [](RunContext& c) {
+         auto banner = bannerShot();
+         if (banner) renderBanner(*banner, c.out);
          auto top = topLayer();
          if (!top) {
            auto lock = lockScreenShot();

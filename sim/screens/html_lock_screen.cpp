@@ -1,5 +1,6 @@
 // The lock screen: the wallpaper, the large clock and the date in the device's locale and time
-// zone, the kept and delivered notification rows, newest first, and the slider.
+// zone, the kept and delivered notification rows its list shows whole, newest first, and the
+// slider.
 
 #include "platform/foundation/device_locale.h"
 #include "platform/springboard/springboard_strings.h"
@@ -53,8 +54,12 @@ void drawLockScreen(const LockScreenShot& screen, const std::vector<RowExtras>& 
   html +=
       "<div class=\"lock-date\">" +
       htmlText(platform::formatDateTemplate(face.now, kDateTemplate, platform::deviceRegion())) +
-      "</div><div class=\"lock-list\">";
-  for (std::size_t i = 0; i < screen.rows.size(); ++i)
+      "</div>";
+  ShownWindow window = shownRows(screen.rows, true, swipedBulletin(screen.rows, extras));
+  // A list turned to a row further down shows it at its bottom edge.
+  html += std::string("<div class=\"lock-list") + (window.above() ? " turned" : "") + "\"" +
+          moreRowsAttribute(window, screen.rows) + ">";
+  for (std::size_t i = window.first; i < window.end; ++i)
     drawNotificationRow(screen.rows[i], i < extras.size() ? extras[i] : RowExtras{}, true, html);
   html += "</div><div class=\"slide\"><span class=\"chevron\">&#8250;</span> " +
           htmlText(platform::springboard::springBoardText(

@@ -1,6 +1,6 @@
 // Notification Center pulled down over the screen: the Today and Notifications tabs, and the
-// rows in the order the centre lists them, under a header for each application with its clear
-// button.
+// rows its list shows whole, in the centre's order, under a header for each application with
+// its clear button.
 
 #include "platform/springboard/springboard_strings.h"
 #include "sim/screens/html_markup.h"
@@ -16,16 +16,19 @@ void drawNotificationCenter(const NotificationCenterShot& screen,
   using platform::springboard::SpringBoardText;
   html += "<div class=\"notification-center\"><div class=\"tabs\"><span>" +
           htmlText(springBoardText(SpringBoardText::TodayTab)) + "</span><span class=\"on\">" +
-          htmlText(springBoardText(SpringBoardText::NotificationsTab)) +
-          "</span></div><div class=\"nc-list\">";
+          htmlText(springBoardText(SpringBoardText::NotificationsTab)) + "</span></div>";
+  ShownWindow window = shownRows(screen.rows, false, swipedBulletin(screen.rows, extras));
+  html += std::string("<div class=\"nc-list") + (window.above() ? " turned" : "") + "\"" +
+          moreRowsAttribute(window, screen.rows) + ">";
   if (screen.rows.empty())
     html += "<div class=\"nothing\">" +
             htmlText(springBoardText(SpringBoardText::NoNotifications)) + "</div>";
-  // The centre groups an application's rows together: a header starts each run of them.
-  for (std::size_t i = 0; i < screen.rows.size(); ++i) {
+  // The centre groups an application's rows together: a header starts each run of them (and
+  // the first row shown, when the list is turned into a run).
+  for (std::size_t i = window.first; i < window.end; ++i) {
     const ScreenRow& row = screen.rows[i];
-    if (i == 0 || screen.rows[i - 1].app != row.app) {
-      if (i > 0) html += "</div>";
+    if (i == window.first || screen.rows[i - 1].app != row.app) {
+      if (i > window.first) html += "</div>";
       html += "<div class=\"nc-section\" data-application=\"" + htmlText(row.app) +
               "\"><div class=\"nc-header\">";
       drawApplicationIcon(row.app, 20, html);
@@ -34,7 +37,7 @@ void drawNotificationCenter(const NotificationCenterShot& screen,
     }
     drawNotificationRow(row, i < extras.size() ? extras[i] : RowExtras{}, false, html);
   }
-  if (!screen.rows.empty()) html += "</div>";
+  if (window.end > window.first) html += "</div>";
   html += "</div><div class=\"grabber bottom\"></div></div>";
 }
 

@@ -14,6 +14,22 @@ constexpr double kActionWidth = 74;
 
 }  // namespace
 
+std::string swipedBulletin(const std::vector<ScreenRow>& rows,
+                           const std::vector<RowExtras>& extras) {
+  for (std::size_t i = 0; i < rows.size() && i < extras.size(); ++i) {
+    if (!extras[i].actions.empty()) return rows[i].bulletinID;
+  }
+  return "";
+}
+
+std::string moreRowsAttribute(const ShownWindow& window, const std::vector<ScreenRow>& rows) {
+  std::vector<std::string> ids = rowIDs(rows);
+  std::string above = moreRowsAbove(window, ids), below = moreRowsBelow(window, ids);
+  if (above.empty() && below.empty()) return "";
+  return " data-more=\"" + htmlText(above + (above.empty() || below.empty() ? "" : "; ") + below) +
+         "\"";
+}
+
 void drawNotificationRow(const ScreenRow& row, const RowExtras& extras, bool onLockScreen,
                          std::string& html) {
   std::string application = applicationName(row.app);

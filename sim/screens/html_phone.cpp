@@ -1,6 +1,6 @@
 // The whole screen of the phone after a step: the lock screen or the home screen, Notification
-// Center over it, then what UIKit stacks above (windows, controllers, sheets and alerts), each
-// drawn by its own screen kind's function.
+// Center over it, then what UIKit stacks above (windows, controllers, sheets and alerts), and a
+// bulletin's banner over all, each drawn by its own screen kind's function.
 
 #include "platform/foundation/nsindexpath.h"
 #include "platform/objc/object.h"
@@ -168,6 +168,8 @@ void drawScreen(const Phone& phone, const DeviceFace& face, std::string& html) {
     }
   }
   if (!statusBarDrawn) drawStatusBar(face, darkStatusBar, html);
+  // The banner's window lies above every other, the status bar included.
+  if (auto banner = bannerShot()) drawBanner(*banner, html);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/preferences/settings_app.h"
 #include "platform/uikit/screen_stack.h"
 #include "sim/phone/phone.h"
+#include "sim/screens/list_fit.h"
 #include "sim/screens/screens.h"
 
 namespace sim {
@@ -43,8 +44,8 @@ struct RowExtras {
 // battery; `dark` for dark text over a light screen.
 void drawStatusBar(const DeviceFace& face, bool dark, std::string& html);
 
-// The lock screen: wallpaper, the large clock and date, its rows top first (`extras` by row),
-// and the slider.
+// The lock screen: wallpaper, the large clock and date, the rows its list shows whole, top
+// first (`extras` by row), and the slider.
 void drawLockScreen(const LockScreenShot& screen, const std::vector<RowExtras>& extras,
                     const DeviceFace& face, std::string& html);
 
@@ -52,10 +53,20 @@ void drawLockScreen(const LockScreenShot& screen, const std::vector<RowExtras>& 
 // icons and the dock.
 void drawHomeScreen(const DeviceFace& face, std::string& html);
 
-// Notification Center pulled down over the screen: its rows under their applications' headers.
+// Notification Center pulled down over the screen: the rows its list shows whole under their
+// applications' headers.
 void drawNotificationCenter(const NotificationCenterShot& screen,
                             const std::vector<RowExtras>& extras, const DeviceFace& face,
                             std::string& html);
+
+// The bulletinID of the row `extras` show swiped open, or "" when none is: the list keeps it
+// in view.
+std::string swipedBulletin(const std::vector<ScreenRow>& rows,
+                           const std::vector<RowExtras>& extras);
+
+// The list's note of the rows it leaves out, as an attribute its element carries
+// (` data-more="… 3 more rows below: m1, m2, m3"`), or "" when it shows them all.
+std::string moreRowsAttribute(const ShownWindow& window, const std::vector<ScreenRow>& rows);
 
 // One notification row of either list: icon, title, subtitle, message, time in the device's
 // locale, the reminder dot, and its row actions when swiped open. `onLockScreen` picks the
@@ -63,7 +74,11 @@ void drawNotificationCenter(const NotificationCenterShot& screen,
 void drawNotificationRow(const ScreenRow& row, const RowExtras& extras, bool onLockScreen,
                          std::string& html);
 
-// A dimmed veil over what is below, as UIKit puts under sheets and alerts.
+// The banner of a bulletin over the top of the screen, status bar included: icon, title (the
+// application's name when the bulletin has none), subtitle and message.
+void drawBanner(const BannerShot& banner, std::string& html);
+
+// A dimmed and blurred veil over what is below, as UIKit puts under sheets and alerts.
 void drawDimming(std::string& html);
 
 // An action sheet: from the bottom on a phone, as a popover-like card on a pad.
@@ -75,8 +90,8 @@ void drawSheet(const platform::uikit::ScreenLayer& sheet, const DeviceFace& face
 void drawAlert(const platform::uikit::ScreenLayer& alert, const DeviceFace& face,
                std::string& html);
 
-// A date picker's wheels: the minute before, the date it shows, the minute after, in the
-// device's locale. REQUIRES: `picker` is a UIDatePicker.
+// A date picker's wheels (date_wheels.h) side by side, the chosen cells in the band, each cell
+// carrying the minute it picks. REQUIRES: `picker` is a UIDatePicker.
 void drawDatePicker(id picker, std::string& html);
 
 // A window or a presented controller with a navigation bar (title, bar buttons) and the rows

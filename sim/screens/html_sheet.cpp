@@ -1,6 +1,6 @@
 // An action sheet: on a phone its buttons rise from the bottom in one group with its title, the
 // cancel button apart below them; on a pad it is a card of its own, its cancel button last.
-// The veil under it is drawn here too, as UIKit dims what a sheet or an alert covers.
+// The veil under it is drawn here too, as iOS 8 dims and blurs what a sheet or an alert covers.
 
 #include "platform/uikit/uiactionsheet.h"
 #include "sim/screens/html_markup.h"
@@ -18,7 +18,7 @@ void drawButton(const platform::uikit::ScreenButton& button, const char* kind, l
 }  // namespace
 
 void drawDimming(std::string& html) {
-  html += "<div class=\"dimming\"></div>";
+  html += "<div class=\"dimming blur\"></div>";
 }
 
 void drawSheet(const platform::uikit::ScreenLayer& sheet, const DeviceFace& face,

@@ -28,6 +28,9 @@ constexpr const char* kStyle = R"CSS(
 .lock-clock{position:absolute;top:34px;left:0;right:0;text-align:center;font-size:76px;font-weight:100;line-height:1}
 .lock-date{position:absolute;top:114px;left:0;right:0;text-align:center;font-size:16px;font-weight:300}
 .lock-list{position:absolute;top:150px;left:0;right:0;bottom:64px;overflow:hidden}
+.lock-list,.nc-list,.table{display:flex;flex-direction:column;flex-wrap:wrap;align-content:flex-start}
+.lock-list>*,.nc-list>*,.nc-section>*,.table>*,.group>*{flex:none;width:100%}
+.lock-list.turned,.nc-list.turned{justify-content:flex-end}
 .pad .lock-clock{top:70px;font-size:120px}
 .pad .lock-date{top:196px;font-size:22px}
 .pad .lock-list{top:250px;left:134px;right:134px;bottom:110px}
@@ -53,10 +56,17 @@ constexpr const char* kStyle = R"CSS(
 .loose-row-actions{position:absolute;left:0;right:0;bottom:0;display:flex;justify-content:flex-end;background:#c7c7cc}
 .loose-row-actions .row-action{width:74px;height:44px;background:#8e8e93}
 .notification-center{background:rgba(22,22,24,.94)}
+.banner{position:absolute;top:0;left:0;right:0;min-height:64px;padding:8px 12px 14px 42px;background:rgba(20,20,22,.78);-webkit-backdrop-filter:blur(12px);backdrop-filter:blur(12px);color:#fff;z-index:5}
+.banner .icon{position:absolute;left:12px;top:10px}
+.banner-title{font-size:15px;font-weight:600;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
+.banner-subtitle{font-size:14px;font-weight:600}
+.banner-message{font-size:14px;line-height:18px;max-height:36px;overflow:hidden;overflow-wrap:anywhere}
+.pad .banner{left:50%;right:auto;width:540px;margin-left:-270px;border-radius:0 0 10px 10px}
 .tabs{position:absolute;top:28px;left:50%;transform:translateX(-50%);display:flex;border:1px solid rgba(255,255,255,.85);border-radius:5px;overflow:hidden;font-size:13px}
 .tabs span{padding:3px 16px}
 .tabs .on{background:rgba(255,255,255,.85);color:#000}
 .nc-list{position:absolute;top:62px;left:0;right:0;bottom:24px;overflow:hidden}
+.nc-section{display:contents}
 .pad .nc-list{left:104px;right:104px}
 .nc-header{display:flex;align-items:center;gap:8px;padding:10px 12px 4px;font-size:15px}
 .nc-name{flex:1}
@@ -73,6 +83,7 @@ constexpr const char* kStyle = R"CSS(
 .dock{position:absolute;left:0;right:0;display:flex;justify-content:space-around;align-items:center;background:rgba(255,255,255,.22)}
 .pad .dock{left:120px;right:120px}
 .dimming{background:rgba(0,0,0,.4)}
+.dimming.blur{-webkit-backdrop-filter:blur(8px) saturate(120%);backdrop-filter:blur(8px) saturate(120%)}
 .sheet{position:absolute;left:8px;right:8px;bottom:8px;color:#000}
 .sheet-group{margin-top:8px;background:rgba(248,248,248,.97);border-radius:13px;overflow:hidden}
 .sheet-title{padding:14px 16px;border-bottom:1px solid #dbdbdb;text-align:center;font-size:13px;color:#8f8f8f}
@@ -93,10 +104,15 @@ constexpr const char* kStyle = R"CSS(
 .side-by-side .alert-button{flex:1;border-top:0;border-left:1px solid #dbdbdb}
 .side-by-side .alert-button:first-child{border-left:0}
 .alert-button.cancel{font-weight:600}
-.date-picker{margin:12px -16px -16px;background:#fff}
-.wheel-row{height:30px;line-height:30px;font-size:17px}
+.date-picker{position:relative;display:flex;justify-content:center;gap:4px;margin:12px -16px -16px;padding:0 6px;background:#fff}
+.wheel-band{position:absolute;left:0;right:0;top:60px;height:30px;border-top:1px solid #d1d1d6;border-bottom:1px solid #d1d1d6;pointer-events:none}
+.wheel{flex:none;min-width:30px;padding:0 3px}
+.wheel.day{flex:1;min-width:0;text-align:right}
+.wheel.hour{text-align:right}
+.wheel.minute,.wheel.ampm{text-align:left}
+.wheel-blank{height:30px}
+.wheel-row{height:30px;line-height:30px;font-size:17px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
 .wheel-row.near{font-size:14px;color:#b4b4b8}
-.wheel-row.chosen{border-top:1px solid #d1d1d6;border-bottom:1px solid #d1d1d6}
 .controller-screen{background:#efeff4;color:#000}
 .navigation-bar{position:absolute;top:0;left:0;right:0;height:64px;background:rgba(248,248,248,.97);border-bottom:1px solid #b2b2b2}
 .navigation-title{position:absolute;top:20px;left:58px;right:58px;height:44px;line-height:44px;text-align:center;font-size:17px;font-weight:600;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
@@ -108,9 +124,10 @@ constexpr const char* kStyle = R"CSS(
 .cell-text{font-size:17px}
 .cell-detail{font-size:12px;color:#8e8e93}
 .grouped{padding-top:0}
-.grouped .group{border-top:1px solid #c8c7cc;margin-top:22px}
-.grouped .header{margin:22px 15px -16px;font-size:13px;color:#6d6d72;text-transform:uppercase}
-.grouped .footer{margin:6px 15px 0;font-size:13px;color:#6d6d72}
+.grouped .group{display:contents}
+.grouped .group>.cell:first-child{border-top:1px solid #c8c7cc;margin-top:22px}
+.grouped .header{width:calc(100% - 30px);margin:22px 15px -16px;font-size:13px;color:#6d6d72;text-transform:uppercase}
+.grouped .footer{width:calc(100% - 30px);margin:6px 15px 0;font-size:13px;color:#6d6d72}
 .grouped .footer.problem{color:#ff3b30}
 .pane-row,.list-row{justify-content:space-between}
 .pane-label{flex:1;font-size:17px}

@@ -1,5 +1,6 @@
 #include "sim/screens/screens.h"
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/nsindexpath.h"
 #include "platform/objc/object.h"
 #include "platform/springboard/bulletin.h"
@@ -46,6 +47,15 @@ std::optional<NotificationCenterShot> notificationCenterShot() {
                                 rowsOf(ui->notificationCenterBulletins())};
 }
 
+std::optional<BannerShot> bannerShot() {
+  SpringBoardUI* ui = SpringBoardUI::running();
+  auto banner = ui ? ui->shownBanner() : std::nullopt;
+  if (!banner) return std::nullopt;
+  const auto& b = banner->bulletin;
+  return BannerShot{{b.bulletinID, b.sectionID, b.title, b.subtitle, b.message, b.date},
+                    banner->until - platform::DeviceClock::shared().nowSeconds()};
+}
+
 std::set<std::string> rowsWithReminderDot(bool lockScreen, bool redraw) {
   namespace sb = platform::springboard;
   SpringBoardUI* ui = SpringBoardUI::running();
@@ -81,6 +91,30 @@ std::set<std::string> rowsWithReminderDot(bool lockScreen, bool redraw) {
       marked.insert(rows[row].bulletinID);
   }
   return marked;
+}
+
+std::string swipedRow(bool lockScreen) {
+  SpringBoardUI* ui = SpringBoardUI::running();
+  if (!ui) return "";
+  id table = nil;
+  std::vector<ScreenRow> rows;
+  if (lockScreen) {
+    if (!ui->listView()) return "";
+    table = platform::objc::objectIvar(ui->listView(), "_tableView");
+    rows = rowsOf(ui->lockScreenBulletins());
+  } else {
+    id controller = platform::springboard::bulletinListController(ui->notificationCenter());
+    if (!controller || !sel::isViewLoaded(controller)) return "";
+    table = sel::view(controller);
+    rows = rowsOf(ui->notificationCenterBulletins());
+  }
+  for (const auto& layer : platform::uikit::screenStack()) {
+    if (layer.kind != platform::uikit::ScreenLayerKind::SwipedRow || layer.object != table)
+      continue;
+    auto row = static_cast<std::size_t>(sel::row(layer.indexPath));
+    if (row < rows.size()) return rows[row].bulletinID;
+  }
+  return "";
 }
 
 std::vector<std::string> rowIDs(const std::vector<ScreenRow>& rows) {

@@ -5,6 +5,7 @@
 #include "platform/foundation/device_locale.h"
 #include "platform/foundation/installed_applications.h"
 #include "platform/springboard/home_screen_layout.h"
+#include "sim/screens/list_fit.h"
 
 namespace sim {
 namespace {
@@ -19,17 +20,32 @@ std::string played(const std::string& bulletinID) {
   return last->sound.empty() ? "  [lights]" : "  [lights, sound \"" + last->sound + "\"]";
 }
 
-// The rows, the dot of those in `dotted`, with what each last played when `withDeliveries`.
-void renderRows(const std::vector<ScreenRow>& rows, const std::set<std::string>& dotted,
-                bool withDeliveries, std::ostream& out) {
+// The rows `window` shows, the dot of those in `dotted`, with what each last played when
+// `withDeliveries`, and how many are left out above and below.
+void renderRows(const std::vector<ScreenRow>& rows, const ShownWindow& window,
+                const std::set<std::string>& dotted, bool withDeliveries, std::ostream& out) {
   if (rows.empty()) {
     out << "      (no notifications)\n";
     return;
   }
-  for (const ScreenRow& row : rows)
+  std::vector<std::string> ids = rowIDs(rows);
+  if (std::string above = moreRowsAbove(window, ids); !above.empty())
+    out << "      " << above << "\n";
+  for (std::size_t i = window.first; i < window.end; ++i) {
+    const ScreenRow& row = rows[i];
     out << "      " << describeRow(row)
         << (dotted.count(row.bulletinID) ? "  [blue reminder dot]" : "")
         << (withDeliveries ? played(row.bulletinID) : "") << "\n";
+  }
+  if (std::string below = moreRowsBelow(window, ids); !below.empty())
+    out << "      " << below << "\n";
+}
+
+// Every row of a list that is not on screen; the rows a list on screen shows whole (turned to
+// the row swiped open).
+ShownWindow windowOf(const std::vector<ScreenRow>& rows, bool shown, bool lockScreen) {
+  return shown ? shownRows(rows, lockScreen, swipedRow(lockScreen))
+               : ShownWindow{0, rows.size(), rows.size()};
 }
 
 }  // namespace
@@ -82,18 +98,25 @@ std::string describeDelivery(const Delivery& delivery) {
          (delivery.sound.empty() ? "" : " and sound \"" + delivery.sound + "\"") + where;
 }
 
+void renderBanner(const BannerShot& banner, std::ostream& out) {
+  // Whole seconds, rounded up: a banner with half a second left still "goes in 1s".
+  auto left = static_cast<long>(banner.secondsLeft);
+  if (static_cast<double>(left) < banner.secondsLeft) ++left;
+  out << "    banner (goes in " << left << "s): " << describeRow(banner.row) << "\n";
+}
+
 void renderLockScreen(const LockScreenShot& screen, const std::set<std::string>& dotted,
                       std::ostream& out) {
   out << "    lock screen (" << (screen.shown ? "up" : "down: the device is unlocked") << "), "
       << screen.rows.size() << (screen.rows.size() == 1 ? " row" : " rows") << ", top first:\n";
-  renderRows(screen.rows, dotted, true, out);
+  renderRows(screen.rows, windowOf(screen.rows, screen.shown, true), dotted, true, out);
 }
 
 void renderNotificationCenter(const NotificationCenterShot& screen,
                               const std::set<std::string>& dotted, std::ostream& out) {
   out << "    Notification Center (" << (screen.shown ? "shown" : "hidden") << "), "
       << screen.rows.size() << (screen.rows.size() == 1 ? " row" : " rows") << ", top first:\n";
-  renderRows(screen.rows, dotted, false, out);
+  renderRows(screen.rows, windowOf(screen.rows, screen.shown, false), dotted, false, out);
 }
 
 }  // namespace sim
