@@ -143,6 +143,12 @@ test('the Settings pane: a switch, greyed rows, the respring prompt, an applicat
   await transcriptHas('home-page 2');
   await act(() => page.click('#phone .page-dot[data-page="1"]'));
   assert.equal(await phoneHas('.home-page.shown[data-page="1"]'), 1);
+  // And with the keyboard.
+  await page.focus('#phone');
+  await act(() => page.keyboard.press('PageDown'));
+  assert.equal(await phoneHas('.home-page.shown[data-page="2"]'), 1);
+  await act(() => page.keyboard.press('PageUp'));
+  assert.equal(await phoneHas('.home-page.shown[data-page="1"]'), 1);
 });
 
 test('the road of a bulletin: published on the locked phone, unlocked, locked, it is back', async () => {

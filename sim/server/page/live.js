@@ -392,6 +392,9 @@
     } else if ((key === 'ArrowUp' || key === 'ArrowDown') && screenHas('.date-picker')) {
       event.preventDefault();
       return turnPicker(key === 'ArrowUp' ? -1 : 1);
+    } else if ((key === 'PageDown' || key === 'PageUp') && shownHomePage()) {
+      line = homePageCommand(key === 'PageDown' ? 1 : -1);
+      if (!line) return;
     } else if (key === 's' || key === 'S') {
       line = sleepCommand();
     } else if (key === 'h' || key === 'H') {
