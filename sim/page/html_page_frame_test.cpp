@@ -29,7 +29,7 @@ TEST_F(HtmlPageTest, AnUnchangedScreenLinksToTheStepThatShowsIt) {
     SCOPED_TRACE(c.lines);
     makePhone();
     printed_.clear();
-    ParsedPage page(runWithPage(c.lines));
+    ParsedHtml page(runWithPage(c.lines));
     auto steps = page.withClass("step");
     ASSERT_EQ(steps.size(), c.shownAt.size());
     std::vector<std::size_t> shown;
@@ -37,7 +37,7 @@ TEST_F(HtmlPageTest, AnUnchangedScreenLinksToTheStepThatShowsIt) {
       shown.push_back(shownAt(page, steps, i) + 1);
       auto markers = page.withClass("unchanged", steps[i]);
       if (!markers.empty()) {
-        EXPECT_EQ(ParsedPage::text(markers[0]),
+        EXPECT_EQ(ParsedHtml::text(markers[0]),
                   "screen unchanged since step " + std::to_string(shown.back()));
       }
     }
@@ -54,25 +54,25 @@ TEST_F(HtmlPageTest, FailuresAreIndexedAndLeadToEachOther) {
       "publish m1 com.apple.MobileSMS\nexpect lockscreen\nexpect launches 3\n",
       "f.scenario");
   ASSERT_EQ(failures_, 3);
-  ParsedPage page(html);
+  ParsedHtml page(html);
   EXPECT_EQ(page.errors(), std::vector<std::string>{});
   auto steps = page.withClass("step");
   ASSERT_EQ(steps.size(), 6u);
   std::vector<std::string> failed, lines, links;
   for (const GumboNode* step : steps) {
-    if (!ParsedPage::hasClass(step, "failed")) {
-      EXPECT_EQ(page.withClass("failure-nav", step).size(), 0u) << ParsedPage::text(step);
+    if (!ParsedHtml::hasClass(step, "failed")) {
+      EXPECT_EQ(page.withClass("failure-nav", step).size(), 0u) << ParsedHtml::text(step);
       continue;
     }
-    failed.push_back(ParsedPage::attribute(step, "id"));
+    failed.push_back(ParsedHtml::attribute(step, "id"));
     for (const GumboNode* line : page.withClass("failure", step))
-      lines.push_back(ParsedPage::text(line));
+      lines.push_back(ParsedHtml::text(line));
     // Where its previous and next failure links lead ("-": no such link).
     std::string leads;
     for (const char* kind : {"previous-failure", "next-failure"}) {
       auto link = page.withClass(kind, step);
       leads += (leads.empty() ? "" : " ") +
-               (link.size() == 1 ? ParsedPage::attribute(link[0], "href") : std::string("-"));
+               (link.size() == 1 ? ParsedHtml::attribute(link[0], "href") : std::string("-"));
     }
     links.push_back(leads);
   }
@@ -87,15 +87,15 @@ TEST_F(HtmlPageTest, FailuresAreIndexedAndLeadToEachOther) {
   ASSERT_NE(index, nullptr);
   std::vector<std::string> entries;
   for (const GumboNode* a : page.withTag(GUMBO_TAG_A, index))
-    entries.push_back(ParsedPage::attribute(a, "href") + " " + ParsedPage::text(a));
+    entries.push_back(ParsedHtml::attribute(a, "href") + " " + ParsedHtml::text(a));
   EXPECT_EQ(entries, (std::vector<std::string>{"#step-3 step 3, line 4: expect launches 2",
                                                "#step-5 step 5, line 7: expect lockscreen",
                                                "#step-6 step 6, line 8: expect launches 3"}));
-  EXPECT_NE(ParsedPage::visibleText(page.withTag(GUMBO_TAG_HEADER)[0]).find("3 failures"),
+  EXPECT_NE(ParsedHtml::visibleText(page.withTag(GUMBO_TAG_HEADER)[0]).find("3 failures"),
             std::string::npos);
   // Every link on the page leads to an element that is there.
   for (const GumboNode* a : page.withTag(GUMBO_TAG_A)) {
-    std::string href = ParsedPage::attribute(a, "href");
+    std::string href = ParsedHtml::attribute(a, "href");
     ASSERT_EQ(href.rfind('#', 0), 0u) << href;
     EXPECT_NE(page.byId(href.substr(1)), nullptr) << href;
   }
@@ -121,22 +121,22 @@ TEST_F(HtmlPageTest, TheHeaderSaysWhatRanOnWhichDeviceAndNothingElse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
     makePhoneIn(c.locale, c.timeZone);
-    ParsedPage page(runWithPage(c.lines, "morning.scenario"));
+    ParsedHtml page(runWithPage(c.lines, "morning.scenario"));
     auto headers = page.withTag(GUMBO_TAG_HEADER);
     ASSERT_EQ(headers.size(), 1u);
-    std::string shown = ParsedPage::visibleText(headers[0]);
+    std::string shown = ParsedHtml::visibleText(headers[0]);
     for (const char* expected : {"morning.scenario", c.device, c.summary})
       EXPECT_NE(shown.find(expected), std::string::npos) << expected << " in:\n" << shown;
     EXPECT_EQ(page.byId("failures") != nullptr, failures_ > 0) << shown;
     EXPECT_EQ(page.withTag(GUMBO_TAG_BUTTON).size(), failures_ > 0 ? 2u : 0u)
         << "the bar's previous and next failure";
-    std::string everything = ParsedPage::visibleText(page.withTag(GUMBO_TAG_BODY)[0]);
+    std::string everything = ParsedHtml::visibleText(page.withTag(GUMBO_TAG_BODY)[0]);
     for (const char* machinery : {"Page check", "pending"})
       EXPECT_EQ(everything.find(machinery), std::string::npos) << machinery << " in sight";
     const GumboNode* check = page.byId("page-check");
     ASSERT_NE(check, nullptr);
     EXPECT_NE(gumbo_get_attribute(&check->v.element.attributes, "hidden"), nullptr);
-    EXPECT_EQ(ParsedPage::attribute(check, "data-result"), "pending") << "for the script to fill";
+    EXPECT_EQ(ParsedHtml::attribute(check, "data-result"), "pending") << "for the script to fill";
   }
 }
 

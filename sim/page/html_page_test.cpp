@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 TEST_F(HtmlPageTest, TheToursPageDrawsAPhoneOnlyWhereTheScreenChanged) {
   std::string html = runWithPage(tourScenario(), "tour");
   ASSERT_EQ(failures_, 0) << out_.str();
-  ParsedPage page(html);
+  ParsedHtml page(html);
   EXPECT_TRUE(page.hasDoctype());
   EXPECT_EQ(page.errors(), std::vector<std::string>{});
   auto steps = page.withClass("step");
@@ -37,7 +37,7 @@ TEST_F(HtmlPageTest, TheToursPageDrawsAPhoneOnlyWhereTheScreenChanged) {
     std::size_t at = shownAt(page, steps, i);
     if (at == i) {
       ++phones;
-      EXPECT_EQ(page.withClass("screen", steps[i]).size(), 1u) << ParsedPage::text(steps[i]);
+      EXPECT_EQ(page.withClass("screen", steps[i]).size(), 1u) << ParsedHtml::text(steps[i]);
       if (i > 0) {
         EXPECT_NE(page.source(shownDevice(page, steps, i)),
                   page.source(shownDevice(page, steps, i - 1)))
@@ -52,7 +52,7 @@ TEST_F(HtmlPageTest, TheToursPageDrawsAPhoneOnlyWhereTheScreenChanged) {
   EXPECT_EQ(shownAt(page, steps, 0), 0u) << "the first step shows its phone";
   EXPECT_GT(phones, 1u);
   EXPECT_LT(phones, steps.size()) << "the tour has steps that leave the screen as it was";
-  EXPECT_EQ(ParsedPage::attribute(page.withTag(GUMBO_TAG_BODY)[0], "data-steps"),
+  EXPECT_EQ(ParsedHtml::attribute(page.withTag(GUMBO_TAG_BODY)[0], "data-steps"),
             std::to_string(commands_));
   expectEveryShownThingDrawn(page);
 }
@@ -109,7 +109,7 @@ TEST_F(HtmlPageTest, EveryScreenNamesWhatTheTranscriptShowsForIt) {
     printed_.clear();
     std::string html = runWithPage(std::string("device ") + c.device + "\n" + screens);
     ASSERT_EQ(failures_, 0) << out_.str();
-    ParsedPage page(html);
+    ParsedHtml page(html);
     EXPECT_EQ(page.errors(), std::vector<std::string>{});
     auto steps = page.withClass("step");
     ASSERT_EQ(steps.size(), 30u);
@@ -118,7 +118,7 @@ TEST_F(HtmlPageTest, EveryScreenNamesWhatTheTranscriptShowsForIt) {
     EXPECT_EQ(page.withClass(c.device).size(), devices.size()) << "every phone is a " << c.device;
     auto clock = page.withClass("clock", shownDevice(page, steps, 2));  // booted
     ASSERT_EQ(clock.size(), 1u);
-    EXPECT_EQ(ParsedPage::text(clock[0]), c.clock);
+    EXPECT_EQ(ParsedHtml::text(clock[0]), c.clock);
     // The sheet and the alert come over a dimmed screen; the reminders window over everything.
     EXPECT_EQ(page.withClass("dimming", shownDevice(page, steps, 9)).size(), 1u)
         << "the sheet's step";
@@ -139,7 +139,7 @@ TEST_F(HtmlPageTest, TheSettingsPaneAndItsListsNameWhatTheTranscriptShows) {
       "open-list blacklist\nshow list\ncheck com.facebook.Facebook\nshow list\nback\n"
       "settings-app close\n");
   ASSERT_EQ(failures_, 0) << out_.str();
-  ParsedPage page(html);
+  ParsedHtml page(html);
   EXPECT_EQ(page.errors(), std::vector<std::string>{});
   expectEveryShownThingDrawn(page);
   auto steps = page.withClass("step");
@@ -149,7 +149,7 @@ TEST_F(HtmlPageTest, TheSettingsPaneAndItsListsNameWhatTheTranscriptShows) {
   // platform's green, and the rows mirroring takes over greyed.
   auto row = [&](const GumboNode* step, const std::string& key) -> const GumboNode* {
     for (const GumboNode* r : page.withClass("pane-row", step)) {
-      if (ParsedPage::attribute(r, "data-key") == key) return r;
+      if (ParsedHtml::attribute(r, "data-key") == key) return r;
     }
     return nullptr;
   };
@@ -157,17 +157,17 @@ TEST_F(HtmlPageTest, TheSettingsPaneAndItsListsNameWhatTheTranscriptShows) {
   ASSERT_NE(enabled, nullptr);
   auto switches = page.withClass("switch", enabled);
   ASSERT_EQ(switches.size(), 1u);
-  EXPECT_TRUE(ParsedPage::hasClass(switches[0], "on"));
-  EXPECT_EQ(ParsedPage::attribute(switches[0], "style"), "background:#ff3b30");
-  EXPECT_EQ(ParsedPage::attribute(
+  EXPECT_TRUE(ParsedHtml::hasClass(switches[0], "on"));
+  EXPECT_EQ(ParsedHtml::attribute(switches[0], "style"), "background:#ff3b30");
+  EXPECT_EQ(ParsedHtml::attribute(
                 page.withClass("switch", row(shown(8), "mirrorNotificationCenter"))[0], "style"),
             "background:#4cd964");
-  EXPECT_TRUE(ParsedPage::hasClass(row(shown(8), "saveForUnlock"), "greyed"));
-  EXPECT_FALSE(ParsedPage::hasClass(row(shown(3), "saveForUnlock"), "greyed"));
+  EXPECT_TRUE(ParsedHtml::hasClass(row(shown(8), "saveForUnlock"), "greyed"));
+  EXPECT_FALSE(ParsedHtml::hasClass(row(shown(3), "saveForUnlock"), "greyed"));
   EXPECT_EQ(page.withClass("alert", shown(6)).size(), 1u) << "the respring prompt";
   std::vector<std::string> checked;
   for (const GumboNode* r : page.withClass("checked", shown(12)))
-    checked.push_back(ParsedPage::attribute(r, "data-application"));
+    checked.push_back(ParsedHtml::attribute(r, "data-application"));
   EXPECT_EQ(checked, std::vector<std::string>{"com.facebook.Facebook"});
   EXPECT_EQ(page.withClass("settings", shown(14)).size(), 0u) << "closed: the home screen";
 }
@@ -182,7 +182,7 @@ TEST_F(HtmlPageTest, TheReminderDotIsDrawnWhereTheCellShowsIt) {
       "swipe lockscreen e1\ntap T\ntap \"Add Reminder\"\npick 2026-12-09T08:30\ntap Add\n"
       "expect marker e1 true\nwait 31m\nexpect marker e1 false\n");
   ASSERT_EQ(failures_, 0) << out_.str();
-  ParsedPage page(html);
+  ParsedHtml page(html);
   auto steps = page.withClass("step");
   ASSERT_EQ(steps.size(), 16u);
   auto shown = [&](std::size_t i) { return shownDevice(page, steps, i); };
@@ -190,8 +190,8 @@ TEST_F(HtmlPageTest, TheReminderDotIsDrawnWhereTheCellShowsIt) {
     std::vector<std::string> rows;
     for (const GumboNode* row : page.withClass("row", shown(step))) {
       for (const GumboNode* dot : page.withClass("reminder-dot", row))
-        rows.push_back(ParsedPage::attribute(row, "data-bulletin") + " " +
-                       ParsedPage::attribute(dot, "style"));
+        rows.push_back(ParsedHtml::attribute(row, "data-bulletin") + " " +
+                       ParsedHtml::attribute(dot, "style"));
     }
     return rows;
   };
@@ -213,7 +213,7 @@ TEST_F(HtmlPageTest, MarkupInAScenarioShowsAsText) {
       "\"\n"
       "echo \"</pre><img src=x>\"\nswipe lockscreen x1\ntap T\nshow screen\n");
   ASSERT_EQ(failures_, 0) << out_.str();
-  ParsedPage page(html);
+  ParsedHtml page(html);
   EXPECT_EQ(page.errors(), std::vector<std::string>{});
   EXPECT_EQ(page.withTag(GUMBO_TAG_SCRIPT).size(), 1u) << "only the page's own check";
   EXPECT_EQ(page.withTag(GUMBO_TAG_B).size(), 0u);
@@ -225,9 +225,9 @@ TEST_F(HtmlPageTest, MarkupInAScenarioShowsAsText) {
   std::string message = "<script>alert(1)</script> & <b>bold</b> \"q\" 'a'";
   auto messages = page.withClass("row-message", shown(2));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(ParsedPage::text(messages[0]), message);
-  EXPECT_EQ(ParsedPage::text(page.withClass("title", shown(2))[0]), "<i>Anna</i>");
-  EXPECT_NE(ParsedPage::text(steps[3]).find("</pre><img src=x>"), std::string::npos)
+  EXPECT_EQ(ParsedHtml::text(messages[0]), message);
+  EXPECT_EQ(ParsedHtml::text(page.withClass("title", shown(2))[0]), "<i>Anna</i>");
+  EXPECT_NE(ParsedHtml::text(steps[3]).find("</pre><img src=x>"), std::string::npos)
       << "the echoed line, in the transcript beside the drawing";
 }
 

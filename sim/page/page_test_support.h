@@ -1,8 +1,7 @@
 #pragma once
-// What the tests of the page of a run share: the page read back with an HTML parser as a
-// browser reads it (gumbo), the drawing that shows a step's screen (its own phone or the one its
-// marker links to), what a transcript's lines show, and a phone that runs scenarios with a page
-// watching.
+// What the tests of the page of a run share: the drawing that shows a step's screen (its own phone
+// or the one its marker links to), what a transcript's lines show, and a phone that runs scenarios
+// with a page watching.
 
 #include <gtest/gtest.h>
 #include <gumbo.h>
@@ -16,152 +15,38 @@
 
 #include "sim/language/scenario.h"
 #include "sim/page/html_page.h"
+#include "sim/screens/parsed_html_test_support.h"
 #include "sim/whole_device/phone_test_support.h"
 
 namespace sim::testing {
 
-// The head of gumbo's error record (its header keeps the rest private): where each parse error is.
-struct GumboErrorHead {
-  int type;
-  GumboSourcePosition position;
-};
-
-// A page parsed as a browser parses it, with readers for what the tests look at.
-class ParsedPage {
- public:
-  explicit ParsedPage(const std::string& html) : html_(html) {
-    output_ = gumbo_parse_with_options(&kGumboDefaultOptions, html_.data(), html_.size());
-  }
-  ~ParsedPage() { gumbo_destroy_output(&kGumboDefaultOptions, output_); }
-  ParsedPage(const ParsedPage&) = delete;
-  ParsedPage& operator=(const ParsedPage&) = delete;
-
-  // The parse errors, each as "line:column: the text there".
-  std::vector<std::string> errors() const {
-    std::vector<std::string> found;
-    for (unsigned i = 0; i < output_->errors.length; ++i) {
-      const auto* e = static_cast<const GumboErrorHead*>(output_->errors.data[i]);
-      found.push_back(std::to_string(e->position.line) + ":" + std::to_string(e->position.column) +
-                      ": " + html_.substr(e->position.offset, 60));
-    }
-    return found;
-  }
-  bool hasDoctype() const { return output_->document->v.document.has_doctype; }
-
-  // Every element under `from` (the whole document when null) that `match` accepts, in order.
-  std::vector<const GumboNode*> all(const std::function<bool(const GumboNode*)>& match,
-                                    const GumboNode* from = nullptr) const {
-    std::vector<const GumboNode*> found;
-    collect(from ? from : output_->root, match, found);
-    return found;
-  }
-  std::vector<const GumboNode*> withClass(const std::string& name,
-                                          const GumboNode* from = nullptr) const {
-    return all([&](const GumboNode* n) { return hasClass(n, name); }, from);
-  }
-  std::vector<const GumboNode*> withTag(GumboTag tag, const GumboNode* from = nullptr) const {
-    return all([&](const GumboNode* n) { return n->v.element.tag == tag; }, from);
-  }
-
-  // The element whose id is `id`, or null.
-  const GumboNode* byId(const std::string& id) const {
-    auto found = all([&](const GumboNode* n) { return attribute(n, "id") == id; });
-    return found.size() == 1 ? found[0] : nullptr;
-  }
-  // The markup of `element` as the page holds it, from its start tag to its end tag.
-  std::string source(const GumboNode* element) const {
-    const GumboElement& e = element->v.element;
-    return html_.substr(e.start_pos.offset,
-                        e.end_pos.offset + e.original_end_tag.length - e.start_pos.offset);
-  }
-
-  static std::string attribute(const GumboNode* node, const char* name) {
-    const GumboAttribute* a = gumbo_get_attribute(&node->v.element.attributes, name);
-    return a ? a->value : "";
-  }
-  static bool hasClass(const GumboNode* node, const std::string& name) {
-    std::istringstream classes(attribute(node, "class"));
-    for (std::string c; classes >> c;) {
-      if (c == name) return true;
-    }
-    return false;
-  }
-  // The text under `node` as a person reads it, and every attribute value, one per line.
-  static std::string named(const GumboNode* node) {
-    std::string text;
-    gather(node, text);
-    return text;
-  }
-  // The text under `node` only.
-  static std::string text(const GumboNode* node) { return textOf(node, false); }
-  // The text under `node` that a browser shows: none from hidden elements, scripts or styles.
-  static std::string visibleText(const GumboNode* node) { return textOf(node, true); }
-
- private:
-  static std::string textOf(const GumboNode* node, bool visibleOnly) {
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
-      return node->v.text.text;
-    std::string all;
-    if (node->type != GUMBO_NODE_ELEMENT) return all;
-    if (visibleOnly &&
-        (gumbo_get_attribute(&node->v.element.attributes, "hidden") ||
-         node->v.element.tag == GUMBO_TAG_SCRIPT || node->v.element.tag == GUMBO_TAG_STYLE))
-      return all;
-    for (unsigned i = 0; i < node->v.element.children.length; ++i)
-      all += textOf(static_cast<const GumboNode*>(node->v.element.children.data[i]), visibleOnly);
-    return all;
-  }
-  static void collect(const GumboNode* node, const std::function<bool(const GumboNode*)>& match,
-                      std::vector<const GumboNode*>& found) {
-    if (node->type != GUMBO_NODE_ELEMENT) return;
-    if (match(node)) found.push_back(node);
-    for (unsigned i = 0; i < node->v.element.children.length; ++i)
-      collect(static_cast<const GumboNode*>(node->v.element.children.data[i]), match, found);
-  }
-  static void gather(const GumboNode* node, std::string& out) {
-    if (node->type == GUMBO_NODE_TEXT) {
-      out += std::string(node->v.text.text) + "\n";
-      return;
-    }
-    if (node->type != GUMBO_NODE_ELEMENT) return;
-    const GumboVector& attributes = node->v.element.attributes;
-    for (unsigned i = 0; i < attributes.length; ++i)
-      out += std::string(static_cast<const GumboAttribute*>(attributes.data[i])->value) + "\n";
-    for (unsigned i = 0; i < node->v.element.children.length; ++i)
-      gather(static_cast<const GumboNode*>(node->v.element.children.data[i]), out);
-  }
-
-  std::string html_;
-  GumboOutput* output_ = nullptr;
-};
-
 // Where the screen that step `i` of `steps` left is drawn: the step (from 0) whose phone shows
 // it, the step itself or the earlier one its marker links to; steps.size() when it has neither
 // one phone nor one marker leading to an earlier step's phone.
-inline std::size_t shownAt(const ParsedPage& page, const std::vector<const GumboNode*>& steps,
+inline std::size_t shownAt(const ParsedHtml& page, const std::vector<const GumboNode*>& steps,
                            std::size_t i) {
   auto shots = page.withClass("shot", steps[i]);
   auto markers = page.withClass("unchanged", steps[i]);
   if (shots.size() == 1 && markers.empty()) return i;
   if (!shots.empty() || markers.size() != 1) return steps.size();
-  std::string href = ParsedPage::attribute(markers[0], "href");
+  std::string href = ParsedHtml::attribute(markers[0], "href");
   const GumboNode* target = href.rfind('#', 0) == 0 ? page.byId(href.substr(1)) : nullptr;
   for (std::size_t k = 0; target && k < i; ++k) {
-    if (target->parent == steps[k] && ParsedPage::hasClass(target, "shot")) return k;
+    if (target->parent == steps[k] && ParsedHtml::hasClass(target, "shot")) return k;
   }
   return steps.size();
 }
 
 // The drawn device that shows the screen step `i` left (its own or the one its marker links
 // to). Fails the test and gives the step itself, which holds no device, when there is none.
-inline const GumboNode* shownDevice(const ParsedPage& page,
+inline const GumboNode* shownDevice(const ParsedHtml& page,
                                     const std::vector<const GumboNode*>& steps, std::size_t i) {
   std::size_t at = shownAt(page, steps, i);
   auto devices =
       at < steps.size() ? page.withClass("device", steps[at]) : std::vector<const GumboNode*>{};
   if (devices.size() == 1) return devices[0];
   ADD_FAILURE() << "step " << i + 1 << " shows no phone nor a marker to an earlier one:\n"
-                << ParsedPage::text(steps[i]);
+                << ParsedHtml::text(steps[i]);
   return steps[i];
 }
 
@@ -285,11 +170,11 @@ class HtmlPageTest : public PhoneTest {
   }
 
   // Checks that the drawing that shows each step's screen names what its transcript lines show.
-  void expectEveryShownThingDrawn(const ParsedPage& page) {
+  void expectEveryShownThingDrawn(const ParsedHtml& page) {
     auto steps = page.withClass("step");
     ASSERT_EQ(steps.size(), printed_.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
-      std::string drawn = ParsedPage::named(shownDevice(page, steps, i));
+      std::string drawn = ParsedHtml::named(shownDevice(page, steps, i));
       for (const auto& name : namedInTranscript(printed_[i])) {
         EXPECT_NE(drawn.find(name), std::string::npos)
             << "step " << i + 1 << " shows \"" << name << "\" in its transcript:\n"

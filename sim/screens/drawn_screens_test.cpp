@@ -10,59 +10,22 @@
 #include "sim/screens/date_wheels.h"
 #include "sim/screens/html_screens.h"
 #include "sim/screens/list_fit.h"
+#include "sim/screens/parsed_html_test_support.h"
 #include "sim/whole_device/phone_test_support.h"
 
 namespace sim::testing {
 namespace {
 
 // The phone's drawing parsed, with readers for the elements the tests look at.
-class Drawing {
+class Drawing : public ParsedHtml {
  public:
-  explicit Drawing(const Phone& phone) : html_(drawPhone(phone)) {
-    output_ = gumbo_parse_with_options(&kGumboDefaultOptions, html_.data(), html_.size());
-  }
-  ~Drawing() { gumbo_destroy_output(&kGumboDefaultOptions, output_); }
-  Drawing(const Drawing&) = delete;
-  Drawing& operator=(const Drawing&) = delete;
-
-  // The elements of class `name` under `from` (the whole drawing when null), in order.
-  std::vector<const GumboNode*> withClass(const std::string& name,
-                                          const GumboNode* from = nullptr) const {
-    std::vector<const GumboNode*> found;
-    std::function<void(const GumboNode*)> walk = [&](const GumboNode* node) {
-      if (node->type != GUMBO_NODE_ELEMENT) return;
-      std::istringstream classes(attribute(node, "class"));
-      for (std::string c; classes >> c;) {
-        if (c == name) found.push_back(node);
-      }
-      for (unsigned i = 0; i < node->v.element.children.length; ++i)
-        walk(static_cast<const GumboNode*>(node->v.element.children.data[i]));
-    };
-    walk(from ? from : output_->root);
-    return found;
-  }
-  static std::string attribute(const GumboNode* node, const char* name) {
-    const GumboAttribute* a = gumbo_get_attribute(&node->v.element.attributes, name);
-    return a ? a->value : "";
-  }
-  static std::string text(const GumboNode* node) {
-    if (node->type == GUMBO_NODE_TEXT) return node->v.text.text;
-    std::string all;
-    if (node->type != GUMBO_NODE_ELEMENT) return all;
-    for (unsigned i = 0; i < node->v.element.children.length; ++i)
-      all += text(static_cast<const GumboNode*>(node->v.element.children.data[i]));
-    return all;
-  }
+  explicit Drawing(const Phone& phone) : ParsedHtml(drawPhone(phone)) {}
   // The data-bulletin of every element of class `name`, in order.
   std::vector<std::string> bulletins(const std::string& name) const {
     std::vector<std::string> ids;
     for (const GumboNode* node : withClass(name)) ids.push_back(attribute(node, "data-bulletin"));
     return ids;
   }
-
- private:
-  std::string html_;
-  GumboOutput* output_ = nullptr;
 };
 
 class DrawnScreensTest : public PhoneTest {

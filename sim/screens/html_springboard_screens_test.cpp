@@ -13,60 +13,22 @@
 
 #include "platform/foundation/installed_applications.h"
 #include "sim/screens/html_screens.h"
+#include "sim/screens/parsed_html_test_support.h"
 #include "sim/whole_device/phone_test_support.h"
 
 namespace sim::testing {
 namespace {
 
 // A drawn phone parsed as a browser parses it, with the few readers the tests need.
-class Drawing {
+class Drawing : public ParsedHtml {
  public:
-  explicit Drawing(std::string html) : html_(std::move(html)) {
-    output_ = gumbo_parse_with_options(&kGumboDefaultOptions, html_.data(), html_.size());
-  }
-  ~Drawing() { gumbo_destroy_output(&kGumboDefaultOptions, output_); }
-  Drawing(const Drawing&) = delete;
-  Drawing& operator=(const Drawing&) = delete;
+  explicit Drawing(const std::string& html) : ParsedHtml(html) {}
 
-  // The elements with class `name` under `from` (the whole drawing when null), in order.
-  std::vector<const GumboNode*> withClass(const std::string& name,
-                                          const GumboNode* from = nullptr) const {
-    std::vector<const GumboNode*> found;
-    std::function<void(const GumboNode*)> walk = [&](const GumboNode* n) {
-      if (n->type != GUMBO_NODE_ELEMENT) return;
-      if (hasClass(n, name)) found.push_back(n);
-      for (unsigned i = 0; i < n->v.element.children.length; ++i)
-        walk(static_cast<const GumboNode*>(n->v.element.children.data[i]));
-    };
-    walk(from ? from : output_->root);
-    return found;
-  }
   // The text of the only element with class `name`; "" (and a failure) when not exactly one.
   std::string textOf(const std::string& name) const {
     auto found = withClass(name);
     EXPECT_EQ(found.size(), 1u) << name;
     return found.size() == 1 ? text(found[0]) : "";
-  }
-
-  static std::string attribute(const GumboNode* node, const char* name) {
-    const GumboAttribute* a = gumbo_get_attribute(&node->v.element.attributes, name);
-    return a ? a->value : "";
-  }
-  static bool hasClass(const GumboNode* node, const std::string& name) {
-    std::istringstream classes(attribute(node, "class"));
-    for (std::string c; classes >> c;) {
-      if (c == name) return true;
-    }
-    return false;
-  }
-  static std::string text(const GumboNode* node) {
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
-      return node->v.text.text;
-    std::string all;
-    if (node->type != GUMBO_NODE_ELEMENT) return all;
-    for (unsigned i = 0; i < node->v.element.children.length; ++i)
-      all += text(static_cast<const GumboNode*>(node->v.element.children.data[i]));
-    return all;
   }
   // The value of `property` in the element's style attribute ("" when it has none).
   static std::string style(const GumboNode* node, const std::string& property) {
@@ -82,10 +44,6 @@ class Drawing {
     std::string value = style(node, property);
     return value.empty() ? std::nan("") : std::stod(value);
   }
-
- private:
-  std::string html_;
-  GumboOutput* output_ = nullptr;
 };
 
 class SpringBoardScreens : public PhoneTest {
