@@ -58,6 +58,24 @@ TEST_F(LiveServerTest, LiveTimeIsRecordedAsWaitsThatReplay) {
   EXPECT_EQ(served.substr(served.find("\n\n") + 2), replayed);
 }
 
+// A banner goes by itself in live time: the clock steps to its end, so every tab redraws the
+// screen without it rather than at the next minute.
+TEST_F(LiveServerTest, LiveTimeTakesTheBannerAwayWhenItsTimeIsUp) {
+  StreamReader tab(server_->port());
+  command("settings enabled=true");
+  command("unlock");
+  command("wait 10s");  // past the extension's own timers of its first seconds
+  command("publish m1 com.apple.MobileSMS title=Anna");
+  std::size_t seen = tab.received().size();
+  ASSERT_EQ(post("/api/clock", R"({"live": true})")->status, 200);
+  ASSERT_TRUE(tab.waitFor("device time 2026-12-09 08:00:15.000", 10s, seen));
+  ASSERT_EQ(post("/api/clock", R"({"live": false})")->status, 200);
+  std::string received = tab.received().substr(seen);
+  EXPECT_EQ(received.substr(received.find("08:00:15.000")).find("class=\\\"banner"),
+            std::string::npos)
+      << "the screen after the step has no banner";
+}
+
 // A new phone that waits for an opened scenario's `boot` keeps still in live time: its setup
 // lines come first, with no wait recorded before them however long the page takes.
 TEST_F(LiveServerTest, LiveTimeWaitsForTheBoot) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_locale.h"
 #include "platform/foundation/installed_applications.h"
+#include "platform/springboard/springboard_ui.h"
 #include "platform/uikit/screen_stack.h"
 #include "sim/language/scenario_source.h"
 #include "sim/screens/screens.h"
@@ -141,12 +142,19 @@ void PhoneSession::waitForWork(std::unique_lock<std::mutex>& lock) {
       liveSince_ = std::chrono::steady_clock::now();
       return;
     }
-    // The clock is given its time in steps: up to the next queued event or the next turn of
-    // the minute (the status bar's), whichever comes first, once the wall clock gets there.
+    // The clock is given its time in steps: up to the next queued event, the next turn of the
+    // minute (the status bar's) or the end of the banner shown, whichever comes first, once the
+    // wall clock gets there.
     platform::DeviceTime now = platform::DeviceClock::shared().now();
     platform::DeviceTime minute = now / kMinute * kMinute;
     platform::DeviceTime target = (minute > now ? minute : minute + kMinute);
     if (auto due = platform::RunLoop::main().nextDue()) target = std::min(target, *due);
+    if (auto* ui = platform::springboard::SpringBoardUI::running()) {
+      if (auto banner = ui->shownBanner()) {
+        auto gone = static_cast<platform::DeviceTime>(banner->until * platform::kNanosPerSecond);
+        if (gone > now) target = std::min(target, gone);
+      }
+    }
     auto owed = duration_cast<nanoseconds>(steady_clock::now() - liveSince_).count();
     if (target <= now + owed) {
       // Whole seconds, rounded up so that what fell due has run when the wait ends.
