@@ -1,5 +1,6 @@
 #include "platform/preferences/applist/application_list.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/dispatch/darwin_notify_center.h"
@@ -117,6 +118,11 @@ ListSection describeSection(id descriptor, AppListBody& b, const std::string& wh
     if (predicate && !predicate->matches(app.bundleIdentifier)) continue;
     section.applications.push_back(&app);
   }
+  // The list shows each application by the name the device shows it under, in that order.
+  std::stable_sort(section.applications.begin(), section.applications.end(),
+                   [](const InstalledApplication* a, const InstalledApplication* b) {
+                     return localizedDisplayName(*a) < localizedDisplayName(*b);
+                   });
   return section;
 }
 
@@ -219,7 +225,7 @@ id cellForRow(id self, SEL, id tableView, id indexPath) {
   }
   if (!app) return objc::autorelease(cell.leak());
   int iconSize = b.sections[static_cast<std::size_t>(sel::section(indexPath))].iconSize;
-  sel::setText(sel::textLabel(cell), nsstring(app->displayName));
+  sel::setText(sel::textLabel(cell), nsstring(localizedDisplayName(*app)));
   id icon = nil;
   if (iconSize > 0) {
     double scale = sel::scale(sel::mainScreen(reinterpret_cast<id>(uikit::UIScreenClass())));

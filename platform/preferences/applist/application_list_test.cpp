@@ -4,6 +4,7 @@
 
 #include "platform/preferences/applist/application_list.h"
 
+#include "platform/foundation/device_locale.h"
 #include "platform/foundation/installed_applications.h"
 #include "platform/foundation/read_only_folders.h"
 #include "platform/preferences/preferences_test_support.h"
@@ -83,6 +84,17 @@ TEST_F(ApplicationListTest, SectionsShowInstalledApplicationsByNameAsTheirPredic
   EXPECT_EQ(safari.iconBundleIdentifier, "com.apple.mobilesafari");
   for (const ListRow& r : shot.sections[1].rows)
     EXPECT_FALSE(installedApplication(r.bundleIdentifier)->hidden) << r.bundleIdentifier;
+}
+
+TEST_F(ApplicationListTest, ApplicationsShowUnderTheNamesAndInTheOrderOfTheDevicesLanguage) {
+  ASSERT_TRUE(setDeviceLocale("de_DE"));
+  openList({section("All", "bundleIdentifier in {'com.apple.mobilecal','com.apple.Preferences'}")});
+  ListShot shot = list();
+  setDeviceLocale("en_US");
+  ASSERT_EQ(shot.sections.size(), 1u);
+  ASSERT_EQ(shot.sections[0].rows.size(), 2u);
+  EXPECT_EQ(shot.sections[0].rows[0].name, "Einstellungen");
+  EXPECT_EQ(shot.sections[0].rows[1].name, "Kalender");
 }
 
 TEST_F(ApplicationListTest, HiddenApplicationsShowOnlyWhenTheSectionDoesNotSuppressThem) {
