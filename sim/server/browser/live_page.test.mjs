@@ -157,9 +157,13 @@ test('the road of a bulletin: published on the locked phone, unlocked, locked, i
   await page.selectOption('#post-app', 'com.apple.mobilemail');
   await page.fill('#post-id', 'e1');
   await page.fill('#post-title', 'Work');
-  await page.fill('#post-message', 'Weekly report, as promised');
+  // A message of two lines, as the form's box takes it: the line posted reads back as typed.
+  await page.fill('#post-message', 'Weekly report,\nas promised');
   await act(() => page.click('#post-button'));
   assert.equal(await phoneHas('.lock-list .row[data-bulletin="e1"]'), 1);
+  await transcriptHas('message="Weekly report,\\nas promised"');
+  assert.equal(await page.textContent('#phone .row[data-bulletin="e1"] .row-message'),
+    'Weekly report,\nas promised');
   await shot('lock-screen-with-a-bulletin');
   // Slide to unlock, with the mouse.
   await act(() => drag('#phone .slide', 150, 0));

@@ -48,11 +48,18 @@
     });
   }
 
-  // A word of the scenario language: quoted when it needs to be.
+  // A word of the scenario language, written as the server writes one (scenario_words.cpp):
+  // quoted when it needs to be, with quotes, backslashes, line breaks, tabs and control bytes
+  // escaped so that the parser reads back the very text.
   function word(text) {
     text = String(text);
-    if (text !== '' && !/[\s"\\#]/.test(text)) return text;
-    return '"' + text.replace(/["\\]/g, '\\$&') + '"';
+    if (text !== '' && !/[\x00-\x20\x7f"\\#]/.test(text)) return text;
+    return '"' + text.replace(/[\x00-\x1f\x7f"\\]/g, function (c) {
+      if (c === '"' || c === '\\') return '\\' + c;
+      if (c === '\n') return '\\n';
+      if (c === '\t') return '\\t';
+      return '\\x' + ('0' + c.charCodeAt(0).toString(16)).slice(-2);
+    }) + '"';
   }
   function setting(key, value) {
     return key + '=' + word(value);
