@@ -200,15 +200,19 @@ std::string formatDatePattern(double seconds, const std::string& pattern, const 
   return toUtf8(text);
 }
 
-std::string formatDateTemplate(double seconds, const std::string& skeleton, const Region& region) {
+std::string patternFromTemplate(const std::string& skeleton, const Region& region) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(icu::Locale(region.locale.c_str()), status));
   if (U_FAILURE(status)) return "";
   icu::UnicodeString pattern =
       generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-  if (U_FAILURE(status) || pattern.isEmpty()) return "";
-  return formatDatePattern(seconds, toUtf8(pattern), region);
+  return U_FAILURE(status) ? "" : toUtf8(pattern);
+}
+
+std::string formatDateTemplate(double seconds, const std::string& skeleton, const Region& region) {
+  std::string pattern = patternFromTemplate(skeleton, region);
+  return pattern.empty() ? "" : formatDatePattern(seconds, pattern, region);
 }
 
 std::string datePattern(DateStyle date, DateStyle time, const Region& region) {

@@ -75,6 +75,9 @@ std::string datePattern(DateStyle date, DateStyle time, const Region& region);
 // `skeleton` (the platform's dateFormatFromTemplate): "EEEEMMMMd" gives "Sunday, December 13"
 // in en_US and "Sonntag, 13. Dezember" in de_DE; "" for a template ICU refuses.
 std::string formatDateTemplate(double seconds, const std::string& skeleton, const Region& region);
+// The pattern `region`'s locale writes the fields of the template `skeleton` with: "MMMEd" gives
+// "EEE, MMM d" in en_US; "" for a template ICU refuses.
+std::string patternFromTemplate(const std::string& skeleton, const Region& region);
 
 // Reads "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" as a time in the device's time zone.
 std::optional<double> parseDeviceDateTime(std::string_view text);

@@ -1,6 +1,5 @@
 #include "sim/screens/date_wheels.h"
 
-#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 
@@ -43,15 +42,8 @@ std::string hourField(const std::string& time) {
 // The locale's pattern for a short weekday, month and day ("EEE MMM d" in en_US), without the
 // commas a sentence would have: a wheel's cell is narrow.
 std::string dayPattern(const Region& region) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale locale(region.locale.c_str());
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status)) return "EEE MMM d";
-  icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString("MMMEd"), status);
-  if (U_FAILURE(status)) return "EEE MMM d";
-  std::string pattern;
-  best.toUTF8String(pattern);
+  std::string pattern = platform::patternFromTemplate("MMMEd", region);
+  if (pattern.empty()) return "EEE MMM d";
   std::string kept;
   bool quoted = false;
   for (char c : pattern) {

@@ -57,15 +57,10 @@ std::string moreRows(std::size_t count, const char* where, const std::vector<std
 ShownWindow fitRows(const std::vector<double>& heights, double area,
                     std::optional<std::size_t> keep) {
   ShownWindow window{0, 0, heights.size()};
-  auto fillFrom = [&](std::size_t first) {
-    window.first = first;
-    double used = 0;
-    window.end = first;
-    while (window.end < heights.size() &&
-           (window.end == first || used + heights[window.end] <= area))
-      used += heights[window.end++];
-  };
-  fillFrom(0);
+  // From the top: every row that fits, and the first one whatever its height.
+  for (double used = 0;
+       window.end < heights.size() && (window.end == 0 || used + heights[window.end] <= area);)
+    used += heights[window.end++];
   if (keep && *keep < heights.size() && *keep >= window.end) {
     // Turned down to the kept row: as many rows above it as fit, it last.
     std::size_t first = *keep;
